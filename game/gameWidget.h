@@ -1,0 +1,126 @@
+#ifndef GAMEWIDGET_H
+#define GAMEWIDGET_H
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "display/levelSelector.h"
+#include "score/stopwatch.h"
+
+class QPainter;
+class QPixmap;
+class QTimer;
+class CButton;
+class CDisplay;
+class CFireWorks;
+class CFish;
+class CHiScoreReg;
+class CScoreMng;
+class CStringDisplay;
+class Cnet;
+
+// The whole game on one widget: it owns every game object, runs the screen
+// state machine on a 100 ms timer and composes each frame off-screen.
+class CGameWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    enum GAME_STATE {
+        STATE_BOOT_LOGO = 0,
+        STATE_TITLE = 1,
+        STATE_START_PRESSED = 2,
+        STATE_PLAYING = 3,
+        STATE_GAME_OVER = 4,
+        STATE_CLEARED = 5,
+        STATE_NAME_ENTRY = 6,
+        STATE_HARD_BEST = 7,
+        STATE_EASY_BEST = 8
+    };
+
+    static constexpr int FishCount = 15;
+    static constexpr int FireWorksCount = 3;
+
+    CGameWidget(QWidget *parent = nullptr, const char *name = nullptr,
+                Qt::WindowFlags f = Qt::WindowFlags());
+    ~CGameWidget() override;
+
+    // The lettering shared with the name-entry screen.
+    static CStringDisplay *m_pStringDisp;
+
+    // Round logic, public so that tools and tests can drive a round.
+    void drawFish(QPainter *p, bool inWater);
+    int choiceFish();
+    void setUpHitArea(CFish *fish, int kind);
+    void setUpWHFish(CFish *fish);
+    void setUpBlackFish(CFish *fish);
+    void initFishSpeed(int easy);
+    void intoWater();
+    void pickUpWater();
+    void setNewGame();
+    void clearGame();
+    void setGameOverMsg(QPainter *p);
+    void registHiScoreData(bool hard);
+    CScoreMng *getCurrentScoreMng();
+
+    // Read access for tests, tools and benchmarks.
+    GAME_STATE state() const { return static_cast<GAME_STATE>(m_nState); }
+    void setState(GAME_STATE s) { m_nState = static_cast<unsigned char>(s); }
+    int waitCount() const { return m_nWaitCount; }
+    int restFish() const { return m_nRestFish; }
+    int fishNum() const { return m_nFishNum; }
+    bool isEasy() const { return m_bEasy; }
+    Cnet *net() const { return m_pNet; }
+    CFish *fish(int i) const { return m_pFish[i]; }
+    CFireWorks *fireWorks(int i) const { return m_pFireWorks[i]; }
+    CStopWatch &stopWatch() { return m_StopWatch; }
+    CScoreMng *easyScore() const { return m_pEasyScore; }
+    CScoreMng *hardScore() const { return m_pHardScore; }
+    CHiScoreReg *hiScoreReg() const { return m_pHiScoreReg; }
+    CLevelSelector &levelSelector() { return m_LevelSelector; }
+    CDisplay *display() const { return m_pDisplay; }
+    const QPixmap *frameBuffer() const { return m_pBuffer; }
+
+    // Composes one frame into the off-screen buffer without touching the
+    // screen: the same work paint() does, for tools and benchmarks.
+    void composeFrame(QPainter *p);
+
+public slots:
+    void timerTick();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+    void paint();
+
+private:
+    void startRound(int x, int y);
+    void drawStatus(QPainter *p);
+
+    QTimer *m_pTimer;
+    QPixmap *m_pBuffer;
+    Cnet *m_pNet;
+    int m_nFishNum;
+    int m_nRestFish;
+    unsigned char m_nState;
+    bool m_bEasy;
+    int m_nWaitCount;
+    CFireWorks *m_pFireWorks[FireWorksCount];
+    CFish *m_pFish[FishCount];
+    CStopWatch m_StopWatch;
+    CScoreMng *m_pEasyScore;
+    CScoreMng *m_pHardScore;
+    CHiScoreReg *m_pHiScoreReg;
+    CLevelSelector m_LevelSelector;
+    CButton *m_pStartBtn;
+    CDisplay *m_pDisplay;
+
+    // The boot logo stays up for two seconds of this clock, without
+    // holding up the event loop.
+    QElapsedTimer m_BootClock;
+};
+
+#endif
