@@ -1,0 +1,50 @@
+#ifndef NET_H
+#define NET_H
+
+#include "objects/HitArea.h"
+#include "objects/sprite.h"
+
+class QPixmap;
+
+// The paper scoop: three pictures (dry, wet, torn), a catching rectangle that
+// moves with it, a water flag and a paper strength that wears down.
+class Cnet : public CSprite
+{
+public:
+    static constexpr int HitWidth = 37;
+    static constexpr int HitHeight = 38;
+
+    // images: dry, wet and torn picture, in that order (borrowed).
+    Cnet(QPixmap *images, int strength);
+    ~Cnet() override;
+    Cnet(const Cnet &) = delete;
+    Cnet &operator=(const Cnet &) = delete;
+
+    void draw(QPainter *p) override;
+
+    // Both return true when the paper is torn afterwards (strength 0).
+    bool minusdamage();
+    bool minusdamage(int amount);
+
+    void setinwater(bool inWater);
+    bool isInWater() const;
+    void setdamage(int damage);
+    int getdamage() const;
+    int getMaxDamage() const;
+    void init(int x, int y, int strength);
+    // Hides CSprite::setPos: the catching rectangle has to follow.
+    void setPos(int x, int y);
+    CHitArea GetHitArea() const;
+    void drawDamageBar(QPainter *p, int x, int y, int width, int stripeHeight);
+
+private:
+    CHitArea *m_pHitArea;
+    QPixmap *m_pImgDry;
+    QPixmap *m_pImgWet;
+    QPixmap *m_pImgTorn;
+    int m_nDamage;
+    int m_nMaxDamage;
+    bool m_bInWater;
+};
+
+#endif
