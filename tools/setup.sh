@@ -1,0 +1,36 @@
+# Shared set-up of ./run and ./test: installs the Debian packages that are
+# missing, then configures and builds. Sourced, not run.
+
+vemko_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# What building and playing needs.
+VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
+libqt6multimedia6 qt6-qpa-plugins fonts-dejavu-core"
+# What the tests need on top: a virtual X server, window tools, sound tools.
+VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev"
+
+vemko_install() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Some packages are missing. Install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..."
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+}
+
+# vemko_build DIR [cmake options...]
+vemko_build() {
+    local dir=$1
+    shift
+    cmake -S "$vemko_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
