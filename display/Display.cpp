@@ -1,0 +1,164 @@
+#include "display/Display.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include "score/ScoreMng.h"
+
+namespace {
+
+const QColor PondColour(160, 192, 255);
+
+} // namespace
+
+void CDisplay::loadPicture(QPixmap &pixmap, const char *name)
+{
+    QFile f(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = f.readAll();
+    pixmap.loadFromData(reinterpret_cast<const uchar *>(data.constData()),
+                        static_cast<uint>(data.size()));
+}
+
+CDisplay::CDisplay()
+{
+    loadImages();
+}
+
+CDisplay::~CDisplay() = default;
+
+void CDisplay::loadImages()
+{
+    static const char *const goldFish[8] = {
+        "goldfish1_small", "goldfish2_small", "goldfish3_small", "goldfish4_small",
+        "goldfish5_small", "goldfish6_small", "goldfish7_small", "goldfish8_small"};
+    static const char *const blackFish[8] = {
+        "fish2_1_small", "fish2_2_small", "fish2_3_small", "fish2_4_small",
+        "fish2_5_small", "fish2_6_small", "fish2_7_small", "fish2_8_small"};
+    static const char *const digits[10] = {
+        "num0", "num1", "num2", "num3", "num4", "num5", "num6", "num7", "num8", "num9"};
+
+    for (int i = 0; i < 8; ++i)
+        loadPicture(m_GoldFishImages[i], goldFish[i]);
+    for (int i = 0; i < 8; ++i)
+        loadPicture(m_BlackFishImages[i], blackFish[i]);
+    loadPicture(m_TitleImage, "title_small");
+    loadPicture(m_FishListImages[0], "kinlist1_small");
+    loadPicture(m_FishListImages[1], "kinlist2_small");
+    loadPicture(m_NetImages[0], "pointer1_small");
+    loadPicture(m_NetImages[1], "pointer2_small");
+    loadPicture(m_NetImages[2], "pointer3_small");
+    loadPicture(m_SubTitleImage, "logo2_small");
+    loadPicture(m_TitleNumImage, "titlenum_small");
+    for (int i = 0; i < 10; ++i)
+        loadPicture(m_NumImages[i], digits[i]);
+    loadPicture(m_TimeUnitImages[0], "hour");
+    loadPicture(m_TimeUnitImages[1], "min");
+    loadPicture(m_TimeUnitImages[2], "sec");
+    loadPicture(m_StartBtnImage, "startlogo_small");
+    loadPicture(m_BootLogoImage, "bootlogo");
+}
+
+QPixmap *CDisplay::GetNetImages()
+{
+    return &m_NetImages[0];
+}
+
+QPixmap *CDisplay::GetFishImages(int kind)
+{
+    return kind == 1 ? &m_BlackFishImages[0] : &m_GoldFishImages[0];
+}
+
+int CDisplay::GetFishWidth(int kind)
+{
+    switch (kind) {
+    case 0: return m_GoldFishImages[2].width();
+    case 1: return m_BlackFishImages[2].width();
+    default: return 0;
+    }
+}
+
+int CDisplay::GetFishHeight(int kind)
+{
+    switch (kind) {
+    case 0: return m_GoldFishImages[0].height();
+    case 1: return m_BlackFishImages[0].height();
+    default: return 0;
+    }
+}
+
+QPixmap *CDisplay::GetStartBtnImages()
+{
+    return &m_StartBtnImage;
+}
+
+void CDisplay::setBackGround(QPainter *p, int w, int h)
+{
+    p->fillRect(0, 0, w, h, PondColour);
+}
+
+void CDisplay::DrawBootLogo(QPainter *p, int w, int h)
+{
+    p->fillRect(0, 0, w, h, QColor(255, 255, 255));
+    p->drawPixmap(25, 100, m_BootLogoImage);
+    p->setPen(QColor(0, 0, 0));
+    p->drawText(100, 140, QStringLiteral("PRESENTS"));
+}
+
+void CDisplay::setTitle(QPainter *p)
+{
+    p->drawPixmap(35, 50, m_SubTitleImage);
+    p->drawPixmap(40, 60, m_TitleImage);
+    p->drawPixmap(150, 135, m_TitleNumImage);
+    // Below the 320-pixel field: the handheld never showed this line.
+    p->setPen(QColor(0, 0, 0));
+    p->drawText(110, 400, QStringLiteral("Vemko2 - scoop them all"));
+}
+
+void CDisplay::drawFishList(QPainter *p, int total, int caught)
+{
+    for (int i = 0; i < total; ++i)
+        p->drawPixmap(35 + 12 * i, 25, m_FishListImages[i < caught ? 0 : 1]);
+}
+
+void CDisplay::drawClearTime(QPainter *p, int hours, int minutes, int seconds)
+{
+    const QString text = QStringLiteral("Clear Time is ") + QString::number(hours)
+        + QStringLiteral(" h : ") + QString::number(minutes)
+        + QStringLiteral(" m : ") + QString::number(seconds) + QStringLiteral(" s : ");
+    p->setPen(QColor(255, 255, 255));
+    p->drawText(50, 240, text);
+    p->drawText(90, 270, QStringLiteral("CONGRATURATION !!"));
+}
+
+void CDisplay::drawNumber(QPainter *p, int value, int x, int y)
+{
+    // A time from a damaged score file may be negative: draw its magnitude,
+    // working in unsigned so that even INT_MIN has one.
+    unsigned int rest = value < 0 ? 0u - static_cast<unsigned int>(value)
+                                  : static_cast<unsigned int>(value);
+    do {
+        p->drawPixmap(x, y, m_NumImages[rest % 10]);
+        rest /= 10;
+        x -= 15;
+    } while (rest != 0);
+}
+
+void CDisplay::DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title)
+{
+    QString text = title;
+    m_StringDisp.Draw(p, &text, 1, 10);
+    for (int r = 1; r <= 10; ++r) {
+        const int y = 25 * r;
+        int t = 0;
+        if (!score->GetHiScore(r, &text, &t))
+            continue; // an empty rank shows as an empty row
+        const int parts[3] = {t / 3600, (t / 60) % 60, t % 60};
+        m_StringDisp.Draw(p, &text, 10, y + 20);
+        for (int k = 0; k < 3; ++k) {
+            drawNumber(p, parts[k], 105 + 50 * k, y + 15);
+            p->drawPixmap(125 + 50 * k, y + 25, m_TimeUnitImages[k]);
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#ifndef DISPLAY_H
+#define DISPLAY_H
+
+#include <QPixmap>
+#include <QString>
+
+#include "score/StringDisplay.h"
+
+class QPainter;
+class CScoreMng;
+
+// The catalogue of the game's pictures, decoded once and lent by pointer,
+// and the drawing of the fixed screens and status elements.
+class CDisplay
+{
+public:
+    CDisplay();
+    ~CDisplay();
+
+    QPixmap *GetNetImages();
+    QPixmap *GetFishImages(int kind);
+    int GetFishWidth(int kind);
+    int GetFishHeight(int kind);
+    QPixmap *GetStartBtnImages();
+
+    void setBackGround(QPainter *p, int w, int h);
+    void DrawBootLogo(QPainter *p, int w, int h);
+
+    void setTitle(QPainter *p);
+    void drawFishList(QPainter *p, int total, int caught);
+    void drawClearTime(QPainter *p, int hours, int minutes, int seconds);
+    void drawNumber(QPainter *p, int value, int x, int y);
+
+    void DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title);
+
+    // Decodes ":/images/<name>.png"; a picture that fails stays empty.
+    static void loadPicture(QPixmap &pixmap, const char *name);
+
+private:
+    void loadImages();
+
+    // Constructed before the pictures and released after them.
+    CStringDisplay m_StringDisp;
+
+    QPixmap m_GoldFishImages[8];
+    QPixmap m_BlackFishImages[8];
+    QPixmap m_TitleImage;
+    QPixmap m_TitleNumImage;
+    QPixmap m_NetImages[3];
+    QPixmap m_SubTitleImage;
+    QPixmap m_FishListImages[2];
+    QPixmap m_NumImages[10];
+    QPixmap m_TimeUnitImages[3];
+    QPixmap m_StartBtnImage;
+    QPixmap m_BootLogoImage;
+};
+
+#endif
