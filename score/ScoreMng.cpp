@@ -1,0 +1,173 @@
+#include "score/ScoreMng.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include "score/Score.h"
+
+CScoreMng::CScoreMng(QString fileName)
+    : m_strFileName(fileName), m_nVersion(1), m_bOrder(true)
+{
+    for (CScore *&slot : m_pScore)
+        slot = nullptr;
+}
+
+CScoreMng::~CScoreMng()
+{
+    InitHiScore();
+}
+
+void CScoreMng::SetOrder(bool order)
+{
+    m_bOrder = order;
+}
+
+// Strict: equal scores never beat each other, so the earlier one stays above.
+bool CScoreMng::beats(int score, int other) const
+{
+    return m_bOrder ? score > other : score < other;
+}
+
+bool CScoreMng::IsRankIn(int score)
+{
+    for (CScore *entry : m_pScore) {
+        if (entry && beats(score, entry->GetScore()))
+            return true;
+    }
+    return false;
+}
+
+bool CScoreMng::RegistHiScore(QString name, int score)
+{
+    CScore *old[MaxRank];
+    for (int i = 0; i < MaxRank; ++i) {
+        old[i] = m_pScore[i];
+        m_pScore[i] = nullptr;
+    }
+
+    for (int i = 0; i < MaxRank; ++i) {
+        CScore *e = old[i];
+        if (e && !beats(score, e->GetScore())) {
+            m_pScore[i] = e;
+            continue;
+        }
+        CScore *entry = new CScore;
+        entry->SetName(name);
+        entry->SetScore(score);
+        m_pScore[i] = entry;
+        if (e) {
+            // Everything from here down moves one place; the last drops off.
+            for (int j = i; j < MaxRank - 1; ++j)
+                m_pScore[j + 1] = old[j];
+            delete old[MaxRank - 1];
+        }
+        break;
+    }
+    return true;
+}
+
+bool CScoreMng::GetHiScore(int rank, QString *name, int *score)
+{
+    if (rank < 1 || rank > MaxRank || !m_pScore[rank - 1])
+        return false;
+    *name = m_pScore[rank - 1]->GetName();
+    *score = m_pScore[rank - 1]->GetScore();
+    return true;
+}
+
+int CScoreMng::GetHiScore(int rank)
+{
+    if (rank < 1 || rank > MaxRank || !m_pScore[rank - 1])
+        return 0;
+    return m_pScore[rank - 1]->GetScore();
+}
+
+void CScoreMng::InitHiScore()
+{
+    for (CScore *&slot : m_pScore) {
+        delete slot;
+        slot = nullptr;
+    }
+}
+
+// The old file is replaced only by a complete new one: the bytes go to a
+// temporary file that is renamed over it on commit. Unbuffered, so that a
+// short write shows up in the byte count instead of being lost in a flush.
+bool CScoreMng::SaveHiScore()
+{
+    QSaveFile file(m_strFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (!Save(&file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Writes the version and one record per occupied slot. A table with empty
+// slots (the game never saves one) gives a shorter file, which loads back as
+// the records it has and a failure, rather than inventing entries.
+bool CScoreMng::Save(QIODevice *file)
+{
+    QByteArray data;
+    data.reserve(FileBytes);
+    char word[4];
+    qToLittleEndian<qint32>(m_nVersion, word);
+    data.append(word, 4);
+
+    for (CScore *entry : m_pScore) {
+        if (!entry)
+            break;
+        char name[NameBytes] = {};
+        const QString text = entry->GetName().left(NameLength);
+        for (int k = 0; k < text.size(); ++k) {
+            const char16_t code = text.at(k).unicode();
+            name[k] = code <= 0xFF ? static_cast<char>(code) : 0;
+        }
+        data.append(name, NameBytes);
+        qToLittleEndian<qint32>(entry->GetScore(), word);
+        data.append(word, 4);
+    }
+    return file->write(data) == data.size();
+}
+
+bool CScoreMng::DownLoadHiScore()
+{
+    QFile file(m_strFileName);
+    if (!file.exists())
+        return false;
+    if (!OpenDataFile(&file))
+        return false;
+    const int result = Load(&file);
+    file.close();
+    return result == 0;
+}
+
+bool CScoreMng::OpenDataFile(QFile *file)
+{
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    char word[4];
+    if (file->read(word, 4) != 4 || qFromLittleEndian<qint32>(word) != m_nVersion) {
+        file->close();
+        return false;
+    }
+    return true;
+}
+
+int CScoreMng::Load(QIODevice *file)
+{
+    for (int i = 0; i < MaxRank; ++i) {
+        char record[RecordBytes];
+        if (file->read(record, RecordBytes) != RecordBytes)
+            return -1;
+        // The name ends at the first 0 byte, and at the seventh at the latest.
+        record[NameBytes - 1] = 0;
+        const QString name = QString::fromLatin1(
+            record, static_cast<qsizetype>(qstrnlen(record, NameBytes)));
+        RegistHiScore(name, qFromLittleEndian<qint32>(record + NameBytes));
+    }
+    return 0;
+}
