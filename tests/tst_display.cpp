@@ -1,0 +1,177 @@
+// The picture catalogue and the fixed drawings: pond, numbers, fish marks,
+// clear time and the best-times list.
+#include <QPainter>
+
+#include <climits>
+
+#include "display/Display.h"
+#include "score/ScoreMng.h"
+#include "testsupport.h"
+
+namespace {
+
+QImage blank(QRgb fill = qRgb(160, 192, 255))
+{
+    QImage img(240, 320, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill);
+    return img;
+}
+
+QPixmap picture(const char *name)
+{
+    QPixmap pm;
+    CDisplay::loadPicture(pm, name);
+    return pm;
+}
+
+const char *const DigitNames[10] = {"num0", "num1", "num2", "num3", "num4",
+                                    "num5", "num6", "num7", "num8", "num9"};
+
+struct Placed { const char *name; int x; int y; };
+
+// The frame that drawing exactly these pictures at these corners gives.
+QImage expected(const QVector<Placed> &pictures, QRgb fill = qRgb(160, 192, 255))
+{
+    QImage img = blank(fill);
+    QPainter p(&img);
+    for (const Placed &pl : pictures)
+        p.drawPixmap(pl.x, pl.y, picture(pl.name));
+    return img;
+}
+
+} // namespace
+
+class TestDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pondFillsEveryPixel()
+    {
+        CDisplay d;
+        QImage img = blank(qRgb(1, 2, 3));
+        QPainter p(&img);
+        d.setBackGround(&p, 240, 320);
+        p.end();
+        QCOMPARE(countNot(img, img.rect(), qRgb(160, 192, 255)), 0);
+    }
+
+    void fishAccessors()
+    {
+        CDisplay d;
+        QCOMPARE(d.GetFishWidth(0), 36);
+        QCOMPARE(d.GetFishHeight(0), 36);
+        QCOMPARE(d.GetFishWidth(1), 35);
+        QCOMPARE(d.GetFishHeight(1), 35);
+        QCOMPARE(d.GetFishWidth(2), 0);
+        QCOMPARE(d.GetFishHeight(-1), 0);
+        // Any other kind lends the goldfish frames.
+        QCOMPARE(d.GetFishImages(2), d.GetFishImages(0));
+        QVERIFY(d.GetFishImages(1) != d.GetFishImages(0));
+        // The same pointers every time, to pictures of the listed sizes.
+        QCOMPARE(d.GetNetImages(), d.GetNetImages());
+        QCOMPARE(d.GetStartBtnImages(), d.GetStartBtnImages());
+        QCOMPARE(d.GetNetImages()[2].size(), QSize(53, 49));
+        QCOMPARE(d.GetStartBtnImages()->size(), QSize(82, 18));
+        QCOMPARE(d.GetFishImages(1)[4].size(), QSize(33, 32));
+    }
+
+    void drawNumberPlacesDigitsLeftwards_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("digits"); // units digit first
+        QTest::newRow("0") << 0 << "0";
+        QTest::newRow("45") << 45 << "54";
+        QTest::newRow("100") << 100 << "001";
+        QTest::newRow("INT_MAX") << INT_MAX << "7463847412";
+        // A damaged score file: the magnitude, never an index outside 0..9.
+        QTest::newRow("-7") << -7 << "7";
+        QTest::newRow("INT_MIN") << INT_MIN << "8463847412";
+    }
+    void drawNumberPlacesDigitsLeftwards()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, digits);
+        CDisplay d;
+        QImage img = blank();
+        QPainter p(&img);
+        d.drawNumber(&p, value, 205, 40);
+        p.end();
+        QVector<Placed> want;
+        for (int i = 0; i < digits.size(); ++i)
+            want.append({DigitNames[digits[i].digitValue()], 205 - 15 * i, 40});
+        QCOMPARE(img, expected(want));
+    }
+
+    void fishList_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("caught");
+        QTest::newRow("none caught") << 15 << 0;
+        QTest::newRow("four caught") << 15 << 4;
+        QTest::newRow("all caught") << 15 << 15;
+        QTest::newRow("no fish") << 0 << 0;
+    }
+    void fishList()
+    {
+        QFETCH(int, total);
+        QFETCH(int, caught);
+        CDisplay d;
+        QImage img = blank();
+        QPainter p(&img);
+        d.drawFishList(&p, total, caught);
+        p.end();
+        QVector<Placed> want;
+        for (int i = 0; i < total; ++i)
+            want.append({i < caught ? "kinlist1_small" : "kinlist2_small", 35 + 12 * i, 25});
+        QCOMPARE(img, expected(want));
+    }
+
+    void titlePictures()
+    {
+        CDisplay d;
+        QImage img = blank();
+        QPainter p(&img);
+        d.setTitle(&p);
+        p.end();
+        // The notice line lies below the frame: only the three pictures show.
+        QCOMPARE(img, expected({{"logo2_small", 35, 50}, {"title_small", 40, 60},
+                                {"titlenum_small", 150, 135}}));
+    }
+
+    void clearTimeText()
+    {
+        CDisplay d;
+        QImage img = blank(qRgb(0, 0, 0));
+        QPainter p(&img);
+        d.drawClearTime(&p, 0, 4, 5);
+        p.end();
+
+        QImage want = blank(qRgb(0, 0, 0));
+        QPainter q(&want);
+        q.setPen(Qt::white);
+        q.drawText(50, 240, QStringLiteral("Clear Time is 0 h : 4 m : 5 s : "));
+        q.drawText(90, 270, QStringLiteral("CONGRATURATION !!"));
+        q.end();
+        QCOMPARE(img, want);
+        QVERIFY(countNot(img, QRect(50, 225, 190, 16), qRgb(0, 0, 0)) > 50);
+    }
+
+    void bootScreen()
+    {
+        CDisplay d;
+        QImage img = blank(qRgb(1, 2, 3));
+        QPainter p(&img);
+        d.DrawBootLogo(&p, 240, 320);
+        p.end();
+        QImage want = expected({{"bootlogo", 25, 100}}, qRgb(255, 255, 255));
+        QPainter q(&want);
+        q.setPen(Qt::black);
+        q.drawText(100, 140, QStringLiteral("PRESENTS"));
+        q.end();
+        QCOMPARE(img, want);
+    }
+};
+
+VEMKO_TEST_MAIN(TestDisplay)
+#include "tst_display.moc"
