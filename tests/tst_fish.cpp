@@ -229,12 +229,15 @@ void TestFish::startOutsidePond()
     QVERIFY(fish.getVisible());
     for (int k = 0; k < CFish::AreaTypeCount; ++k)
         QCOMPARE(fish.getHitAreaCount(CFish::AREA_TYPE(k)), 0);
+    const int startWay = fish.getWay();
+    const double startY = fish.getRealY();
 
     fish.movefast();
 
     srand(seed);
     FishModel m(36, 36);
-    QCOMPARE(fish.getWay(), m.way); // constructor heading
+    QCOMPARE(startWay, m.way);
+    QCOMPARE(startY, m.y);
     m.step(true);
     QCOMPARE(fish.getRealX(), 204.0);
     QCOMPARE(fish.getPosX(), 204);
