@@ -1,0 +1,161 @@
+#include "display/fireworks.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Resource.h"
+#include "platform/SoundPlayer.h"
+
+namespace {
+
+const int RingRadius[4] = {10, 25, 40, 55};
+const int RingPoints[4] = {10, 15, 20, 30};
+const int CountdownStart = 5;
+const int FlowerFrames = 35; // frames still to show after the first one
+const int RiseStep = 10;
+
+} // namespace
+
+CFireWorks::CFireWorks(int width, int height)
+    : m_nStartX(0), m_nStartY(0), m_nCenterX(0), m_nCenterY(0), m_nFireX(0), m_nFireY(0),
+      m_nFlowerCount(0), m_nAreaWidth(width), m_nAreaHeight(height), m_PosTable1(),
+      m_PosTable2(), m_PosTable3(), m_PosTable4(), m_nFireState(FIRE_IDLE)
+{
+    for (int k = 0; k < 4; ++k) {
+        int *table = ringTable(k);
+        table[0] = CountdownStart;
+        table[1] = RingPoints[k];
+        m_FlowerColor[k] = QColor(255, 255, 255);
+    }
+    for (int k = 0; k < 4; ++k)
+        makePosTable(RingRadius[k], RingPoints[k], ringTable(k));
+}
+
+CFireWorks::~CFireWorks()
+{
+}
+
+void CFireWorks::makePosTable(int radius, int count, int *table)
+{
+    // The short pi is deliberate: it sets where the dots land, and with it
+    // the leftmost dot of every ring sits one pixel inside its radius.
+    const double step = (3.14 + 3.14) / count;
+    double angle = 0.0;
+    for (int i = 1; i <= count && angle < 6.28; ++i) {
+        table[2 * i] = static_cast<int>(radius * std::cos(angle));
+        table[2 * i + 1] = static_cast<int>(radius * std::sin(angle));
+        angle += step;
+    }
+}
+
+void CFireWorks::goUp()
+{
+    m_nFireState = FIRE_RISING;
+    // An area no wider than the margin would make the remainder undefined;
+    // launch from the margin then.
+    const int span = m_nAreaWidth - 100;
+    m_nStartX = (span > 0 ? std::rand() % span : 0) + 100;
+    m_nStartY = m_nAreaHeight;
+    m_nFlowerCount = FlowerFrames;
+    m_nCenterY = std::rand() % 101 + 100;
+    m_nFireX = m_nStartX;
+    m_nFireY = m_nStartY;
+    m_nCenterX = m_nStartX;
+    playShotSound();
+}
+
+void CFireWorks::dispFire(QPainter *p)
+{
+    switch (m_nFireState) {
+    case FIRE_IDLE:
+        if (std::rand() % 36 == 10)
+            goUp();
+        break;
+    case FIRE_RISING:
+        p->fillRect(m_nFireX, m_nFireY, 2, 2, QColor(255, 255, 255));
+        m_nFireY -= RiseStep;
+        if (m_nFireY < m_nCenterY) {
+            m_nFireState = FIRE_FLOWER;
+            playExpandSound();
+        }
+        break;
+    case FIRE_FLOWER:
+        for (int k = 0; k < 4; ++k) {
+            int *table = ringTable(k);
+            m_FlowerColor[k] = dispFireFlower(table[1], p, m_FlowerColor[k], table);
+        }
+        if (m_nFlowerCount != 0)
+            --m_nFlowerCount;
+        else
+            m_nFireState = FIRE_IDLE;
+        break;
+    default:
+        break;
+    }
+}
+
+QColor CFireWorks::dispFireFlower(int count, QPainter *p, QColor color, int *table)
+{
+    QColor c = color;
+    if (--table[0] == 0) {
+        table[0] = CountdownStart;
+        if (std::rand() % 3 == 1) {
+            // Separate statements keep the draws in red, green, blue order.
+            const int r = std::rand() % 206 + 50;
+            const int g = std::rand() % 206 + 50;
+            const int b = std::rand() % 206 + 50;
+            c = QColor(r, g, b);
+        }
+    }
+    for (int i = 1; i <= count; ++i)
+        p->fillRect(m_nCenterX + table[2 * i], m_nCenterY + table[2 * i + 1], 2, 2, c);
+    return c;
+}
+
+void CFireWorks::reset()
+{
+    m_nFireState = FIRE_IDLE;
+}
+
+void CFireWorks::playShotSound()
+{
+    SoundPlayer::play(Resource::findSound(QStringLiteral("vemko2/") + QStringLiteral("fire1")));
+}
+
+void CFireWorks::playExpandSound()
+{
+    SoundPlayer::play(Resource::findSound(QStringLiteral("vemko2/") + QStringLiteral("fire2")));
+}
+
+int *CFireWorks::ringTable(int ring)
+{
+    if (ring <= 0)
+        return m_PosTable1;
+    if (ring == 1)
+        return m_PosTable2;
+    if (ring == 2)
+        return m_PosTable3;
+    return m_PosTable4;
+}
+
+const int *CFireWorks::posTable(int ring) const
+{
+    return const_cast<CFireWorks *>(this)->ringTable(ring);
+}
+
+QColor CFireWorks::ringColor(int ring) const
+{
+    return m_FlowerColor[ring < 0 ? 0 : ring > 3 ? 3 : ring];
+}
+
+int CFireWorks::ringCountdown(int ring) const
+{
+    return posTable(ring)[0];
+}
+
+int CFireWorks::ringPoints(int ring) const
+{
+    return posTable(ring)[1];
+}
