@@ -157,7 +157,7 @@ bool CScoreMng::OpenDataFile(QFile *file)
     return true;
 }
 
-int CScoreMng::Load(QIODevice *file)
+int CScoreMng::Load(QFile *file)
 {
     for (int i = 0; i < MaxRank; ++i) {
         char record[RecordBytes];

@@ -38,7 +38,7 @@ public:
     // The steps of SaveHiScore and DownLoadHiScore. Save reports whether
     // every byte reached the device, so that a short write can be undone.
     bool Save(QIODevice *file);
-    int Load(QIODevice *file);
+    int Load(QFile *file);
     bool OpenDataFile(QFile *file);
 
 private:

@@ -365,6 +365,15 @@ void TestScoreMng::missingFileLeavesTable()
     QVERIFY(!mng.DownLoadHiScore());
     QCOMPARE(entryCount(mng), 10);
     QCOMPARE(scores(mng).first(), 240);
+
+    // A directory where the file should be neither loads nor takes a save.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("table.dat")));
+    CScoreMng onDir(dir.filePath(QStringLiteral("table.dat")));
+    fillDefaults(onDir);
+    QVERIFY(!onDir.DownLoadHiScore());
+    QCOMPARE(entryCount(onDir), 10);
+    QVERIFY(!onDir.SaveHiScore());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("table.dat"))).isDir());
 }
 
 void TestScoreMng::corpusLoads_data()
