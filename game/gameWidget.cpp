@@ -1,0 +1,516 @@
+#include "game/gameWidget.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "display/Display.h"
+#include "display/fireworks.h"
+#include "objects/HitArea.h"
+#include "objects/fish.h"
+#include "objects/net.h"
+#include "platform/Resource.h"
+#include "platform/SoundPlayer.h"
+#include "score/HiScoreReg.h"
+#include "score/ScoreMng.h"
+#include "score/StringDisplay.h"
+#include "score/button.h"
+
+CStringDisplay *CGameWidget::m_pStringDisp = nullptr;
+
+namespace {
+
+constexpr int TickMs = 100;
+constexpr int TitleTicks = 100;
+constexpr int BestTimesTicks = 50;
+constexpr qint64 BootLogoMs = 2000;
+
+constexpr int PondWidth = 240;
+constexpr int PondHeight = 290;
+constexpr int EasyStrength = 5000;
+constexpr int HardStrength = 3700;
+constexpr int ScoopGrip = 24; // the stylus holds the scoop this far in
+constexpr int RimCost = 900;
+
+const QString DataDir = QStringLiteral(".vemko");
+const QString EasyScoreFile = QStringLiteral(".vemko/vemkoeasy.dat");
+const QString HardScoreFile = QStringLiteral(".vemko/vemkohard.dat");
+
+// Where head and body lie in each heading's picture; the catch test uses
+// these, not the picture itself. Indexed by CFish::AREA_TYPE.
+struct AreaRect { int x, y, w, h; };
+struct AreaList { int count; AreaRect rects[3]; };
+
+const AreaList GoldFishAreas[8] = {
+    {1, {{6, 7, 12, 9}}},                                   // AREA_LEFT
+    {1, {{17, 6, 11, 8}}},                                  // AREA_RIGHT
+    {1, {{6, 7, 9, 11}}},                                   // AREA_UP
+    {1, {{7, 17, 9, 12}}},                                  // AREA_DOWN
+    {3, {{1, 1, 9, 10}, {10, 5, 3, 10}, {15, 9, 3, 8}}},    // AREA_LEFT_UP
+    {3, {{2, 19, 6, 8}, {9, 12, 3, 10}, {13, 10, 4, 9}}},   // AREA_LEFT_DOWN
+    {3, {{21, 1, 3, 12}, {15, 7, 4, 9}, {12, 12, 3, 7}}},   // AREA_RIGHT_UP
+    {3, {{11, 10, 4, 9}, {16, 15, 6, 9}, {22, 18, 5, 10}}}, // AREA_RIGHT_DOWN
+};
+
+const AreaList BlackFishAreas[8] = {
+    {1, {{4, 7, 10, 9}}},                                  // AREA_LEFT
+    {1, {{19, 7, 10, 9}}},                                 // AREA_RIGHT
+    {1, {{7, 4, 9, 10}}},                                  // AREA_UP
+    {1, {{8, 16, 7, 12}}},                                 // AREA_DOWN
+    {3, {{7, 7, 6, 6}, {10, 15, 2, 3}, {15, 10, 3, 7}}},   // AREA_LEFT_UP
+    {3, {{7, 16, 7, 6}, {9, 14, 9, 1}, {15, 16, 2, 3}}},   // AREA_LEFT_DOWN
+    {3, {{15, 10, 2, 7}, {18, 7, 6, 6}, {18, 14, 5, 2}}},  // AREA_RIGHT_UP
+    {3, {{13, 15, 6, 2}, {14, 18, 1, 5}, {16, 18, 7, 6}}}, // AREA_RIGHT_DOWN
+};
+
+void giveHitAreas(CFish *fish, const AreaList (&table)[8])
+{
+    for (int type = 0; type < 8; ++type) {
+        const AreaList &list = table[type];
+        CHitArea areas[3];
+        CHitArea *pointers[3];
+        for (int j = 0; j < list.count; ++j) {
+            const AreaRect &r = list.rects[j];
+            areas[j] = CHitArea(r.x, r.y, r.w, r.h);
+            pointers[j] = &areas[j];
+        }
+        fish->setHitArea(static_cast<CFish::AREA_TYPE>(type), pointers, list.count);
+    }
+}
+
+struct DefaultResult { const char *name; int score; };
+
+// Registered in this order; a smaller time ranks higher.
+const DefaultResult DefaultResults[10] = {
+    {"OXU", 240},   {"PLOMA", 270}, {"RIVAD", 280}, {"VAP", 290},  {"WOQ", 300},
+    {"BRUX", 310},  {"LUNEP", 320}, {"SOTAV", 330}, {"FENO", 340}, {"HOWK", 350},
+};
+
+} // namespace
+
+CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
+    : QWidget(parent, f)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    // Every frame covers the whole widget, so Qt need not erase it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_nState = STATE_BOOT_LOGO;
+    m_nFishNum = FishCount;
+    m_nRestFish = FishCount;
+    m_bEasy = true;
+
+    QDir dir;
+    if (!dir.exists(DataDir))
+        dir.mkdir(DataDir); // a failure only means the scores are not kept
+
+    m_nWaitCount = TitleTicks;
+
+    m_pStringDisp = new CStringDisplay;
+
+    m_pEasyScore = new CScoreMng(EasyScoreFile);
+    m_pEasyScore->SetOrder(false);
+    m_pHardScore = new CScoreMng(HardScoreFile);
+    m_pHardScore->SetOrder(false);
+
+    if (!m_pEasyScore->DownLoadHiScore())
+        registHiScoreData(false);
+    if (!m_pHardScore->DownLoadHiScore())
+        registHiScoreData(true);
+
+    m_pHiScoreReg = new CHiScoreReg(m_pStringDisp);
+
+    m_pDisplay = new CDisplay;
+
+    srand(static_cast<unsigned int>(time(nullptr)));
+
+    m_pTimer = new QTimer(this);
+    m_pBuffer = nullptr;
+
+    m_pNet = new Cnet(m_pDisplay->GetNetImages(), EasyStrength);
+
+    for (int i = 0; i < m_nFishNum; ++i) {
+        const int kind = choiceFish();
+        m_pFish[i] = new CFish(PondWidth, PondHeight, m_pDisplay->GetFishWidth(kind),
+                               m_pDisplay->GetFishHeight(kind), m_pDisplay->GetFishImages(kind));
+        setUpHitArea(m_pFish[i], kind);
+    }
+
+    for (int i = 0; i < FireWorksCount; ++i)
+        m_pFireWorks[i] = new CFireWorks(240, 320);
+
+    m_pStartBtn = new CButton(m_pDisplay->GetStartBtnImages(), 80, 240);
+
+    connect(m_pTimer, &QTimer::timeout, this, &CGameWidget::timerTick);
+    m_pTimer->start(TickMs);
+}
+
+CGameWidget::~CGameWidget()
+{
+    delete m_pTimer;
+    delete m_pBuffer;
+    delete m_pEasyScore;
+    delete m_pHardScore;
+    for (CFish *f : m_pFish)
+        delete f;
+    for (CFireWorks *fw : m_pFireWorks)
+        delete fw;
+    delete m_pNet;
+    delete m_pHiScoreReg;
+    delete m_pStringDisp;
+    m_pStringDisp = nullptr;
+    delete m_pStartBtn;
+    // Last: everything above borrowed its pictures.
+    delete m_pDisplay;
+}
+
+void CGameWidget::timerTick()
+{
+    if (m_nState == STATE_TITLE || m_nState == STATE_HARD_BEST || m_nState == STATE_EASY_BEST) {
+        if (--m_nWaitCount == 0) {
+            switch (m_nState) {
+            case STATE_TITLE:
+                m_nState = STATE_HARD_BEST;
+                m_nWaitCount = BestTimesTicks;
+                break;
+            case STATE_HARD_BEST:
+                m_nState = STATE_EASY_BEST;
+                m_nWaitCount = BestTimesTicks;
+                break;
+            default:
+                m_nState = STATE_TITLE;
+                m_nWaitCount = TitleTicks;
+                break;
+            }
+        }
+    }
+    // Synchronous, so a tick's state change and its frame belong together.
+    repaint(0, 0, width(), height());
+}
+
+void CGameWidget::paintEvent(QPaintEvent *)
+{
+    paint();
+}
+
+void CGameWidget::paint()
+{
+    if (!m_pBuffer)
+        return;
+    QPainter p(m_pBuffer);
+    composeFrame(&p);
+    p.end();
+    QPainter screen(this);
+    screen.drawPixmap(0, 0, *m_pBuffer, 0, 0, -1, -1);
+}
+
+void CGameWidget::composeFrame(QPainter *p)
+{
+    if (m_nState == STATE_BOOT_LOGO) {
+        // The logo stays for two seconds while the event loop runs on; the
+        // first frame after that is already the title.
+        if (!m_BootClock.isValid())
+            m_BootClock.start();
+        if (m_BootClock.elapsed() < BootLogoMs) {
+            m_pDisplay->DrawBootLogo(p, width(), height());
+            return;
+        }
+        m_nState = STATE_TITLE;
+    }
+
+    for (CFish *f : m_pFish) {
+        if (m_bEasy)
+            f->moveslow();
+        else
+            f->movefast();
+    }
+
+    m_pDisplay->setBackGround(p, width(), height());
+
+    switch (m_nState) {
+    case STATE_TITLE:
+        drawFish(p, false);
+        m_pDisplay->setTitle(p);
+        m_LevelSelector.Draw(p);
+        m_pStartBtn->draw(p);
+        break;
+    case STATE_PLAYING:
+        if (m_pNet->isInWater()) {
+            m_pNet->draw(p);
+            drawFish(p, true);
+        } else {
+            drawFish(p, false);
+            m_pNet->draw(p);
+        }
+        break;
+    case STATE_GAME_OVER:
+        drawFish(p, false);
+        m_pNet->draw(p);
+        setGameOverMsg(p);
+        break;
+    case STATE_CLEARED: {
+        p->fillRect(0, 0, width(), height(), QBrush(Qt::black));
+        for (CFireWorks *fw : m_pFireWorks)
+            fw->dispFire(p);
+        int h = 0, m = 0, s = 0;
+        m_StopWatch.getClearTime(&h, &m, &s);
+        m_pDisplay->drawClearTime(p, h, m, s);
+        break;
+    }
+    case STATE_NAME_ENTRY:
+        m_pHiScoreReg->DrawRegistView(p, width(), height());
+        break;
+    case STATE_HARD_BEST: {
+        drawFish(p, false);
+        QString caption = QStringLiteral("HARD LEVEL BEST");
+        m_pDisplay->DrawHiScoreList(p, m_pHardScore, caption);
+        break;
+    }
+    case STATE_EASY_BEST: {
+        drawFish(p, false);
+        QString caption = QStringLiteral("EASY LEVEL BEST");
+        m_pDisplay->DrawHiScoreList(p, m_pEasyScore, caption);
+        break;
+    }
+    default: // STATE_START_PRESSED: the pond alone
+        break;
+    }
+
+    // Decided after the layers: a scoop that tears during this frame still
+    // gets its gauge, as on the game-over screen.
+    switch (m_nState) {
+    case STATE_TITLE:
+    case STATE_PLAYING:
+    case STATE_GAME_OVER:
+    case STATE_CLEARED:
+        drawStatus(p);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameWidget::drawStatus(QPainter *p)
+{
+    m_pNet->drawDamageBar(p, 50, 10, 150, 1);
+    m_pDisplay->drawFishList(p, m_nFishNum, m_nFishNum - m_nRestFish);
+}
+
+void CGameWidget::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (m_pBuffer && m_pBuffer->size() == e->size())
+        return;
+    delete m_pBuffer;
+    m_pBuffer = new QPixmap(e->size().width(), e->size().height());
+}
+
+void CGameWidget::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    const int x = pos.x();
+    const int y = pos.y();
+
+    switch (m_nState) {
+    case STATE_TITLE:
+        m_nWaitCount = TitleTicks;
+        m_LevelSelector.ClickLevel(x, y);
+        if (m_pStartBtn->isOn(x, y)) {
+            m_nState = STATE_START_PRESSED;
+            startRound(x, y);
+        }
+        break;
+    case STATE_GAME_OVER:
+        setNewGame();
+        m_nState = STATE_TITLE;
+        break;
+    case STATE_CLEARED:
+        if (getCurrentScoreMng()->IsRankIn(m_StopWatch.getClearTime())) {
+            m_nState = STATE_NAME_ENTRY;
+        } else {
+            setNewGame();
+            m_nState = STATE_TITLE;
+        }
+        break;
+    case STATE_NAME_ENTRY:
+        if (m_pHiScoreReg->OnTap(x, y)) {
+            const int time = m_StopWatch.getClearTime();
+            CScoreMng *table = getCurrentScoreMng();
+            const QString name = m_pHiScoreReg->GetName();
+            table->RegistHiScore(name, time);
+            table->SaveHiScore(); // a failed save keeps the old file; play goes on
+            setNewGame();
+            m_nState = STATE_TITLE;
+            m_nWaitCount = BestTimesTicks;
+        }
+        break;
+    case STATE_HARD_BEST:
+    case STATE_EASY_BEST:
+        m_nState = STATE_TITLE;
+        m_nWaitCount = TitleTicks;
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    switch (m_nState) {
+    case STATE_START_PRESSED:
+        // The stylus leaves the start button: play begins, nothing is dipped.
+        m_nState = STATE_PLAYING;
+        break;
+    case STATE_PLAYING:
+        if (m_pNet->isInWater()) {
+            m_pNet->setinwater(false);
+            SoundPlayer::play(Resource::findSound(QStringLiteral("vemko2/") + QStringLiteral("poo")));
+            pickUpWater();
+        } else {
+            m_pNet->setinwater(true);
+            intoWater();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameWidget::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    m_pNet->setPos(pos.x() - ScoopGrip, pos.y() - ScoopGrip);
+}
+
+void CGameWidget::startRound(int x, int y)
+{
+    m_bEasy = !m_LevelSelector.IsHardSelected();
+    m_pNet->init(x - ScoopGrip, y - ScoopGrip, m_bEasy ? EasyStrength : HardStrength);
+    for (CFish *f : m_pFish) {
+        const int kind = choiceFish();
+        f->setImageList(m_pDisplay->GetFishImages(kind));
+        setUpHitArea(f, kind);
+    }
+    initFishSpeed(m_bEasy);
+    m_StopWatch.start();
+}
+
+int CGameWidget::choiceFish()
+{
+    return rand() % 2;
+}
+
+void CGameWidget::setUpHitArea(CFish *fish, int kind)
+{
+    if (kind == 0)
+        setUpWHFish(fish);
+    else if (kind == 1)
+        setUpBlackFish(fish);
+}
+
+void CGameWidget::setUpWHFish(CFish *fish)
+{
+    giveHitAreas(fish, GoldFishAreas);
+}
+
+void CGameWidget::setUpBlackFish(CFish *fish)
+{
+    giveHitAreas(fish, BlackFishAreas);
+}
+
+void CGameWidget::initFishSpeed(int easy)
+{
+    for (CFish *f : m_pFish)
+        f->initSpeed(easy ? CFish::LEVEL_EASY : CFish::LEVEL_HARD);
+}
+
+void CGameWidget::drawFish(QPainter *p, bool inWater)
+{
+    // Every slot costs the wet paper one point, caught fish included.
+    for (CFish *f : m_pFish) {
+        f->draw(p);
+        if (inWater && m_pNet->minusdamage()) {
+            m_nState = STATE_GAME_OVER;
+            m_pNet->setinwater(false);
+        }
+    }
+}
+
+void CGameWidget::intoWater()
+{
+    CHitArea area = m_pNet->GetHitArea();
+    for (CFish *f : m_pFish) {
+        if (!f->getVisible())
+            continue;
+        const int hit = f->checkUpperNet(&area);
+        if (hit == CHitArea::HIT_INSIDE || hit == CHitArea::HIT_PARTIAL) {
+            m_pNet->setdamage(0);
+            m_nState = STATE_GAME_OVER;
+            return;
+        }
+    }
+}
+
+void CGameWidget::pickUpWater()
+{
+    CHitArea area = m_pNet->GetHitArea();
+    for (CFish *f : m_pFish) {
+        if (!f->getVisible())
+            continue;
+        const int hit = f->checkUpperNet(&area);
+        if (hit == CHitArea::HIT_PARTIAL) {
+            m_pNet->minusdamage(RimCost);
+            if (m_pNet->getdamage() <= 0) {
+                m_nState = STATE_GAME_OVER;
+                return;
+            }
+        } else if (hit == CHitArea::HIT_INSIDE) {
+            --m_nRestFish;
+            f->setVisible(false);
+            if (m_nRestFish <= 0)
+                clearGame();
+        }
+    }
+}
+
+void CGameWidget::clearGame()
+{
+    m_StopWatch.stop();
+    m_nState = STATE_CLEARED;
+    for (CFireWorks *fw : m_pFireWorks)
+        fw->reset();
+}
+
+void CGameWidget::setNewGame()
+{
+    for (CFish *f : m_pFish)
+        f->setVisible(true);
+    m_nRestFish = m_nFishNum;
+}
+
+void CGameWidget::setGameOverMsg(QPainter *p)
+{
+    const QString text = QStringLiteral("You caught ") + QString::number(m_nFishNum - m_nRestFish)
+        + QStringLiteral(" fish, Let's try again !!");
+    p->setPen(QColor(0, 0, 0));
+    p->drawText(25, 200, text);
+}
+
+void CGameWidget::registHiScoreData(bool hard)
+{
+    CScoreMng *table = hard ? m_pHardScore : m_pEasyScore;
+    for (const DefaultResult &r : DefaultResults)
+        table->RegistHiScore(QString::fromLatin1(r.name), r.score);
+}
+
+CScoreMng *CGameWidget::getCurrentScoreMng()
+{
+    return m_bEasy ? m_pEasyScore : m_pHardScore;
+}

@@ -1,0 +1,10 @@
+# The real program under a virtual X server, driven like a player would.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+find_library(VEMKO_XCB_LIBRARY xcb REQUIRED)
+add_executable(prog_realgame ${CMAKE_CURRENT_LIST_DIR}/prog_realgame.cpp)
+target_link_libraries(prog_realgame PRIVATE vemko_core Qt6::Test ${VEMKO_XCB_LIBRARY})
+target_compile_definitions(prog_realgame PRIVATE VEMKO2_BINARY="$<TARGET_FILE:vemko2>")
+add_dependencies(prog_realgame vemko2)
+add_test(NAME real_program
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_xvfb.sh $<TARGET_FILE:prog_realgame>)
+set_tests_properties(real_program PROPERTIES LABELS program TIMEOUT 180)

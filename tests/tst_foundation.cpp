@@ -1,0 +1,216 @@
+// The window, the attract cycle, the boot screen and the frame buffer.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "app/vemkoMainWin.h"
+#include "display/Display.h"
+#include "objects/fish.h"
+#include "game/gameWidget.h"
+#include "testsupport.h"
+
+class TestFoundation : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void stopTimer(CGameWidget &w)
+    {
+        // Tests drive the ticks themselves.
+        w.findChild<QTimer *>()->stop();
+    }
+
+private slots:
+    void windowHasCaptionAndHandheldSize()
+    {
+        ScopedWorkDir wd;
+        CVemkoMainWin win(nullptr, nullptr, Qt::WindowFlags());
+        static_cast<QPEApplication *>(qApp)->setMainWidget(&win);
+        QPEApplication::setInputMethodHint(&win, QPEApplication::AlwaysOff);
+        win.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QCOMPARE(win.windowTitle(), QStringLiteral("Vemko2"));
+        QCOMPARE(win.size(), QSize(240, 320));
+        QCOMPARE(win.centralWidget(), static_cast<QWidget *>(win.gameWidget()));
+        QCOMPARE(win.gameWidget()->size(), QSize(240, 320));
+        QVERIFY(!win.testAttribute(Qt::WA_InputMethodEnabled));
+        static_cast<QPEApplication *>(qApp)->setMainWidget(nullptr);
+    }
+
+    void longestTextsFitTheFrame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("x");
+        QTest::newRow("game over") << QStringLiteral("You caught 15 fish, Let's try again !!") << 25;
+        QTest::newRow("clear time")
+            << QStringLiteral("Clear Time is 99 h : 59 m : 59 s : ") << 50;
+        QTest::newRow("congratulation") << QStringLiteral("CONGRATURATION !!") << 90;
+        QTest::newRow("presents") << QStringLiteral("PRESENTS") << 100;
+    }
+    void longestTextsFitTheFrame()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, x);
+        // The painter's default font is the application's.
+        QPixmap pm(240, 320);
+        QPainter p(&pm);
+        QCOMPARE(p.font().pixelSize(), QPEApplication::handheldFont().pixelSize());
+        const int width = p.fontMetrics().horizontalAdvance(text);
+        QVERIFY2(x + width <= 240, qPrintable(QString::number(x + width)));
+    }
+
+    void attractCycle()
+    {
+        ScopedWorkDir wd;
+        CGameWidget w;
+        stopTimer(w);
+        w.setState(CGameWidget::STATE_TITLE);
+        QCOMPARE(w.waitCount(), 100);
+        struct Phase { CGameWidget::GAME_STATE state; int ticks; };
+        const Phase cycle[] = {{CGameWidget::STATE_TITLE, 100},
+                               {CGameWidget::STATE_HARD_BEST, 50},
+                               {CGameWidget::STATE_EASY_BEST, 50},
+                               {CGameWidget::STATE_TITLE, 100}};
+        for (int i = 0; i < 3; ++i) {
+            for (int t = 1; t < cycle[i].ticks; ++t) {
+                w.timerTick();
+                QCOMPARE(w.state(), cycle[i].state);
+            }
+            w.timerTick();
+            QCOMPARE(w.state(), cycle[i + 1].state);
+            QCOMPARE(w.waitCount(), cycle[i + 1].ticks);
+        }
+    }
+
+    void touchOnBestTimesReturnsToTitle_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("hard") << int(CGameWidget::STATE_HARD_BEST);
+        QTest::newRow("easy") << int(CGameWidget::STATE_EASY_BEST);
+    }
+    void touchOnBestTimesReturnsToTitle()
+    {
+        QFETCH(int, state);
+        ScopedWorkDir wd;
+        CGameWidget w;
+        stopTimer(w);
+        w.setState(CGameWidget::STATE_TITLE);
+        for (int i = 0; i < 100; ++i)
+            w.timerTick(); // to the hard list
+        if (state == CGameWidget::STATE_EASY_BEST)
+            for (int i = 0; i < 50; ++i)
+                w.timerTick();
+        QCOMPARE(int(w.state()), state);
+        for (int i = 0; i < 7; ++i)
+            w.timerTick();
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 300));
+        QCOMPARE(w.state(), CGameWidget::STATE_TITLE);
+        QCOMPARE(w.waitCount(), 100);
+    }
+
+    void countdownStandsStillElsewhere_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("start pressed") << int(CGameWidget::STATE_START_PRESSED);
+        QTest::newRow("playing") << int(CGameWidget::STATE_PLAYING);
+        QTest::newRow("game over") << int(CGameWidget::STATE_GAME_OVER);
+        QTest::newRow("cleared") << int(CGameWidget::STATE_CLEARED);
+        QTest::newRow("name entry") << int(CGameWidget::STATE_NAME_ENTRY);
+        QTest::newRow("boot") << int(CGameWidget::STATE_BOOT_LOGO);
+    }
+    void countdownStandsStillElsewhere()
+    {
+        QFETCH(int, state);
+        ScopedWorkDir wd;
+        CGameWidget w;
+        stopTimer(w);
+        w.setState(static_cast<CGameWidget::GAME_STATE>(state));
+        for (int i = 0; i < 250; ++i)
+            w.timerTick();
+        QCOMPARE(int(w.state()), state);
+        QCOMPARE(w.waitCount(), 100);
+    }
+
+    void bootFrameIsHeldTwoSecondsWithoutBlocking()
+    {
+        ScopedWorkDir wd;
+        CGameWidget w;
+        stopTimer(w);
+        w.resize(240, 320);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.repaint();
+        QVERIFY(w.frameBuffer());
+        // A paint that slept here would have left the boot state already.
+        QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
+        const QImage boot = w.frameBuffer()->toImage();
+        const int fishX = w.fish(0)->getPosX();
+        const int fishY = w.fish(0)->getPosY();
+
+        QCOMPARE(rgbAt(boot, 0, 0), 0xFFFFFFu);
+        QCOMPARE(rgbAt(boot, 239, 319), 0xFFFFFFu);
+        // The banner (193 x 22) from (25, 100); white around it.
+        QVERIFY(countNot(boot, QRect(25, 100, 193, 22), 0xFFFFFF) > 200);
+        QCOMPARE(countNot(boot, QRect(0, 90, 240, 10), 0xFFFFFF), 0);
+        QCOMPARE(countNot(boot, QRect(0, 122, 240, 5), 0xFFFFFF), 0);
+        QCOMPARE(countNot(boot, QRect(0, 100, 25, 22), 0xFFFFFF), 0);
+        // "PRESENTS" in black on the baseline at (100, 140).
+        int black = 0;
+        for (int y = 128; y <= 140; ++y)
+            for (int x = 100; x < 170; ++x)
+                if (qGray(boot.pixel(x, y)) < 64)
+                    ++black;
+        QVERIFY(black > 40);
+        QCOMPARE(countNot(boot, QRect(0, 141, 240, 179), 0xFFFFFF), 0);
+
+        // The loop keeps running during the boot; fish stay put and touches
+        // are ignored.
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 250));
+        QTest::qWait(300);
+        w.repaint();
+        QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
+        QCOMPARE(w.fish(0)->getPosX(), fishX);
+        QCOMPARE(w.fish(0)->getPosY(), fishY);
+
+        QTest::qWait(1900);
+        w.repaint();
+        QCOMPARE(w.state(), CGameWidget::STATE_TITLE);
+        const QImage title = w.frameBuffer()->toImage();
+        QCOMPARE(rgbAt(title, 1, 300), qRgb(160, 192, 255) & 0xFFFFFFu);
+    }
+
+    void bufferFollowsRealResizesOnly()
+    {
+        ScopedWorkDir wd;
+        CGameWidget w;
+        stopTimer(w);
+        QResizeEvent first(QSize(240, 320), QSize(-1, -1));
+        QCoreApplication::sendEvent(&w, &first);
+        const QPixmap *buffer = w.frameBuffer();
+        QVERIFY(buffer);
+        QCOMPARE(buffer->size(), QSize(240, 320));
+
+        QResizeEvent same(QSize(240, 320), QSize(240, 320));
+        QCoreApplication::sendEvent(&w, &same);
+        QCOMPARE(w.frameBuffer(), buffer);
+
+        QResizeEvent bigger(QSize(300, 400), QSize(240, 320));
+        QCoreApplication::sendEvent(&w, &bigger);
+        QVERIFY(w.frameBuffer());
+        QCOMPARE(w.frameBuffer()->size(), QSize(300, 400));
+    }
+
+    void paintWithoutBufferIsSkipped()
+    {
+        ScopedWorkDir wd;
+        CGameWidget w;
+        stopTimer(w);
+        QVERIFY(!w.frameBuffer());
+        QPaintEvent e(QRect(0, 0, 240, 320));
+        QCoreApplication::sendEvent(&w, &e); // must not crash or draw
+        QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
+    }
+};
+
+VEMKO_TEST_MAIN(TestFoundation)
+#include "tst_foundation.moc"

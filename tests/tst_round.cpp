@@ -1,0 +1,465 @@
+// A round in the game widget: the start, the scoop, dipping and lifting,
+// wear, catching, losing and winning, and what each screen's frame shows.
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstdlib>
+
+#include "display/Display.h"
+#include "display/levelSelector.h"
+#include "game/gameWidget.h"
+#include "objects/HitArea.h"
+#include "objects/fish.h"
+#include "objects/net.h"
+#include "score/ScoreMng.h"
+#include "testsupport.h"
+
+namespace {
+
+using S = CGameWidget;
+
+void send(CGameWidget &w, QEvent::Type type, int x, int y)
+{
+    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                                     : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), b, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+void press(CGameWidget &w, int x, int y) { send(w, QEvent::MouseButtonPress, x, y); }
+void release(CGameWidget &w, int x, int y) { send(w, QEvent::MouseButtonRelease, x, y); }
+void drag(CGameWidget &w, int x, int y) { send(w, QEvent::MouseMove, x, y); }
+
+// One frame composed off-screen, as a tick would.
+QImage frame(CGameWidget &w)
+{
+    QImage img(240, 320, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::red);
+    QPainter p(&img);
+    w.composeFrame(&p);
+    return img;
+}
+
+// A goldfish heading right: its one rectangle is (17, 6, 11, 8) from its
+// corner. With the scoop at (100, 100) the catching rectangle spans
+// 100..137 x 100..138.
+constexpr int ScoopX = 100, ScoopY = 100;
+constexpr double InsideX = 90, InsideY = 100;  // 107..118 x 106..114
+constexpr double RimX = 115, RimY = 100;       // 132..143: across the right edge
+constexpr double AwayX = 200, AwayY = 250;     // nowhere near
+
+void put(CGameWidget &w, int i, double x, double y)
+{
+    CFish *f = w.fish(i);
+    w.setUpWHFish(f);
+    f->setWay(0);
+    f->setRealPos(x, y);
+    f->setVisible(true);
+}
+
+class Round
+{
+public:
+    explicit Round(bool hard = false)
+    {
+        w.findChild<QTimer *>()->stop();
+        w.resize(240, 320);
+        w.setState(S::STATE_TITLE);
+        if (hard)
+            press(w, 130, 210);
+        press(w, 100, 249);
+        release(w, 100, 249);
+        for (int i = 0; i < 15; ++i)
+            put(w, i, AwayX, AwayY);
+        drag(w, ScoopX + 24, ScoopY + 24);
+    }
+    // A tap: the press does nothing in play, the release dips or lifts.
+    void tap() { press(w, 5, 5); release(w, 5, 5); }
+
+    ScopedWorkDir wd;
+    CGameWidget w;
+};
+
+} // namespace
+
+class TestRound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startButtonEdges_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("top-left corner") << 80 << 240 << true;
+        QTest::newRow("far corner") << 162 << 258 << true;
+        QTest::newRow("right of it") << 163 << 250 << false;
+        QTest::newRow("below it") << 100 << 259 << false;
+        QTest::newRow("left of it") << 79 << 250 << false;
+    }
+    void startButtonEdges()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, starts);
+        ScopedWorkDir wd;
+        CGameWidget w;
+        w.findChild<QTimer *>()->stop();
+        w.setState(S::STATE_TITLE);
+        for (int i = 0; i < 30; ++i)
+            w.timerTick();
+        press(w, x, y);
+        QCOMPARE(w.state(), starts ? S::STATE_START_PRESSED : S::STATE_TITLE);
+        QCOMPARE(w.waitCount(), 100); // any touch restarts the countdown
+        release(w, x, y);
+        QCOMPARE(w.state(), starts ? S::STATE_PLAYING : S::STATE_TITLE);
+        QVERIFY(!w.net()->isInWater()); // the first release only begins play
+    }
+
+    void levelTapDoesNotStart()
+    {
+        ScopedWorkDir wd;
+        CGameWidget w;
+        w.findChild<QTimer *>()->stop();
+        w.setState(S::STATE_TITLE);
+        press(w, 150, 220);
+        QCOMPARE(w.state(), S::STATE_TITLE);
+        QVERIFY(w.levelSelector().IsHardSelected());
+        QVERIFY(w.isEasy()); // the level in force changes only at a start
+    }
+
+    void setUpPerLevel_data()
+    {
+        QTest::addColumn<bool>("hard");
+        QTest::addColumn<int>("strength");
+        QTest::addColumn<int>("maxSpeed");
+        QTest::newRow("easy") << false << 5000 << 4;
+        QTest::newRow("hard") << true << 3700 << 7;
+    }
+    void setUpPerLevel()
+    {
+        QFETCH(bool, hard);
+        QFETCH(int, strength);
+        QFETCH(int, maxSpeed);
+        ScopedWorkDir wd;
+        CGameWidget w;
+        w.findChild<QTimer *>()->stop();
+        w.setState(S::STATE_TITLE);
+        if (hard)
+            press(w, 130, 210);
+        int top = 0;
+        for (int round = 0; round < 20; ++round) {
+            w.setState(S::STATE_TITLE);
+            press(w, 150, 255);
+            QCOMPARE(w.isEasy(), !hard);
+            QCOMPARE(w.net()->getdamage(), strength);
+            QCOMPARE(w.net()->getMaxDamage(), strength);
+            QCOMPARE(w.net()->getPosX(), 126);
+            QCOMPARE(w.net()->getPosY(), 231);
+            QVERIFY(!w.net()->isInWater());
+            QCOMPARE(w.getCurrentScoreMng(), hard ? w.hardScore() : w.easyScore());
+            for (int i = 0; i < 15; ++i) {
+                const double v = w.fish(i)->getSpeed();
+                QVERIFY(v >= 1 && v <= maxSpeed && v == int(v));
+                top = qMax(top, int(v));
+            }
+            release(w, 150, 255);
+        }
+        QCOMPARE(top, maxSpeed); // 300 draws reach the top of the range
+    }
+
+    void scoopFollowsDragsOnly()
+    {
+        Round r;
+        QCOMPARE(r.w.net()->getPosX(), ScoopX);
+        press(r.w, 50, 60);
+        release(r.w, 70, 80);
+        QCOMPARE(r.w.net()->getPosX(), ScoopX);
+        QCOMPARE(r.w.net()->getPosY(), ScoopY);
+        drag(r.w, 50, 60);
+        QCOMPARE(r.w.net()->getPosX(), 26);
+        QCOMPARE(r.w.net()->getPosY(), 36);
+        const CHitArea a = r.w.net()->GetHitArea();
+        QCOMPARE(a.GetPosX(), 26);
+        QCOMPARE(a.GetPosY(), 36);
+        // Drags move it on every screen, even where it is not drawn.
+        r.w.setState(S::STATE_HARD_BEST);
+        drag(r.w, 150, 160);
+        QCOMPARE(r.w.net()->getPosX(), 126);
+    }
+
+    void wetPaperTearsOnTime_data()
+    {
+        QTest::addColumn<bool>("hard");
+        QTest::addColumn<int>("tearFrame");
+        QTest::newRow("easy") << false << 334;
+        QTest::newRow("hard") << true << 247;
+    }
+    void wetPaperTearsOnTime()
+    {
+        QFETCH(bool, hard);
+        QFETCH(int, tearFrame);
+        Round r(hard);
+        for (int i = 0; i < 15; ++i)
+            r.w.fish(i)->setVisible(false); // nothing to dip onto or catch
+        r.tap();
+        QVERIFY(r.w.net()->isInWater());
+        for (int n = 1; n < tearFrame; ++n) {
+            frame(r.w);
+            QCOMPARE(r.w.state(), S::STATE_PLAYING);
+        }
+        QVERIFY(r.w.net()->getdamage() > 0 && r.w.net()->getdamage() <= 15);
+        frame(r.w);
+        QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
+        QCOMPARE(r.w.net()->getdamage(), 0);
+        QVERIFY(!r.w.net()->isInWater());
+        // A release after the tear does nothing.
+        release(r.w, 5, 5);
+        QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
+        QVERIFY(!r.w.net()->isInWater());
+    }
+
+    void dipOntoFish_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<bool>("tears");
+        QTest::newRow("wholly inside") << InsideX << InsideY << true;
+        QTest::newRow("across the rim") << RimX << RimY << true;
+        QTest::newRow("clear of it") << AwayX << AwayY << false;
+    }
+    void dipOntoFish()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(bool, tears);
+        Round r;
+        put(r.w, 7, x, y);
+        r.tap();
+        QCOMPARE(r.w.state(), tears ? S::STATE_GAME_OVER : S::STATE_PLAYING);
+        QCOMPARE(r.w.net()->getdamage(), tears ? 0 : 5000);
+        QCOMPARE(r.w.net()->isInWater(), !tears);
+        QCOMPARE(r.w.restFish(), 15);
+    }
+
+    void dippingIgnoresCaughtFish()
+    {
+        Round r;
+        put(r.w, 3, InsideX, InsideY);
+        r.w.fish(3)->setVisible(false);
+        r.tap();
+        QCOMPARE(r.w.state(), S::STATE_PLAYING);
+    }
+
+    void liftCatchesFishInsideAndPaysForTheRim()
+    {
+        Round r;
+        r.tap(); // dip over nothing
+        put(r.w, 2, InsideX, InsideY);
+        put(r.w, 9, InsideX + 5, InsideY + 10);
+        put(r.w, 11, RimX, RimY);
+        r.tap(); // lift
+        QVERIFY(!r.w.net()->isInWater());
+        QCOMPARE(r.w.state(), S::STATE_PLAYING);
+        QCOMPARE(r.w.restFish(), 13);
+        QVERIFY(!r.w.fish(2)->getVisible());
+        QVERIFY(!r.w.fish(9)->getVisible());
+        QVERIFY(r.w.fish(11)->getVisible());
+        QCOMPARE(r.w.net()->getdamage(), 5000 - 900);
+    }
+
+    void wearAndRimShareOneStrength()
+    {
+        Round r;
+        r.tap();
+        for (int n = 0; n < 33; ++n)
+            frame(r.w); // 495 of 5000
+        QCOMPARE(r.w.net()->getdamage(), 4505);
+        for (int i = 0; i < 15; ++i)
+            put(r.w, i, i < 6 ? RimX : AwayX, i < 6 ? RimY : AwayY);
+        r.tap();
+        QCOMPARE(r.w.state(), S::STATE_GAME_OVER); // the sixth tears it
+        QCOMPARE(r.w.net()->getdamage(), 0);
+    }
+
+    void tearMidLiftKeepsEarlierCatches()
+    {
+        Round r;
+        r.tap();
+        r.w.net()->setdamage(900);
+        put(r.w, 0, InsideX, InsideY);
+        put(r.w, 1, RimX, RimY);      // tears the paper
+        put(r.w, 2, InsideX, InsideY); // never looked at
+        put(r.w, 3, RimX, RimY);
+        r.tap();
+        QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
+        QVERIFY(!r.w.fish(0)->getVisible());
+        QVERIFY(r.w.fish(2)->getVisible());
+        QCOMPARE(r.w.restFish(), 14);
+        QCOMPARE(r.w.net()->getdamage(), 0);
+    }
+
+    void fifteenthCatchWins()
+    {
+        Round r;
+        r.tap();
+        for (int i = 0; i < 15; ++i)
+            put(r.w, i, InsideX, InsideY);
+        r.tap();
+        QCOMPARE(r.w.state(), S::STATE_CLEARED);
+        QCOMPARE(r.w.restFish(), 0);
+        QVERIFY(r.w.stopWatch().getClearTime() >= 0);
+    }
+
+    void gameOverTouchStartsOver()
+    {
+        Round r;
+        r.tap();
+        put(r.w, 4, InsideX, InsideY);
+        put(r.w, 5, RimX, RimY);
+        r.w.net()->setdamage(100);
+        r.tap(); // catch one, tear on the next
+        QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
+        QCOMPARE(r.w.restFish(), 14);
+        const int wait = r.w.waitCount();
+        press(r.w, 10, 10);
+        QCOMPARE(r.w.state(), S::STATE_TITLE);
+        QCOMPARE(r.w.restFish(), 15);
+        QVERIFY(r.w.fish(4)->getVisible());
+        QCOMPARE(r.w.waitCount(), wait);
+    }
+
+    void gameOverLine_data()
+    {
+        QTest::addColumn<int>("caught");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "You caught 0 fish, Let's try again !!";
+        QTest::newRow("seven") << 7 << "You caught 7 fish, Let's try again !!";
+    }
+    void gameOverLine()
+    {
+        QFETCH(int, caught);
+        QFETCH(QString, text);
+        Round r;
+        r.tap();
+        for (int i = 0; i < caught; ++i)
+            put(r.w, i, InsideX, InsideY);
+        r.tap();
+        QCOMPARE(r.w.restFish(), 15 - caught);
+        QImage got(240, 320, QImage::Format_ARGB32_Premultiplied);
+        got.fill(Qt::white);
+        QPainter p(&got);
+        r.w.setGameOverMsg(&p);
+        p.end();
+        QImage want(240, 320, QImage::Format_ARGB32_Premultiplied);
+        want.fill(Qt::white);
+        QPainter q(&want);
+        q.setPen(Qt::black);
+        q.drawText(25, 200, text);
+        q.end();
+        QCOMPARE(got, want);
+    }
+
+    // Each screen's layers, bottom to top, against a frame put together by
+    // hand from the same objects after the frame's fish step.
+    void frameLayers_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("inWater");
+        QTest::newRow("title") << int(S::STATE_TITLE) << false;
+        QTest::newRow("start held") << int(S::STATE_START_PRESSED) << false;
+        QTest::newRow("play, dry") << int(S::STATE_PLAYING) << false;
+        QTest::newRow("play, wet") << int(S::STATE_PLAYING) << true;
+        QTest::newRow("game over") << int(S::STATE_GAME_OVER) << false;
+        QTest::newRow("hard best") << int(S::STATE_HARD_BEST) << false;
+        QTest::newRow("easy best") << int(S::STATE_EASY_BEST) << false;
+    }
+    void frameLayers()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, inWater);
+        Round r;
+        // Fish over and beside the scoop, so the order shows.
+        for (int i = 0; i < 15; ++i)
+            put(r.w, i, 80 + 3 * i, 90 + 2 * i);
+        r.w.net()->setinwater(inWater);
+        r.w.setState(static_cast<S::GAME_STATE>(state));
+        const QImage got = frame(r.w);
+
+        QImage want(240, 320, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&want);
+        CDisplay *d = r.w.display();
+        d->setBackGround(&p, 240, 320);
+        auto fish = [&] {
+            for (int i = 0; i < 15; ++i)
+                r.w.fish(i)->draw(&p);
+        };
+        bool status = true;
+        switch (state) {
+        case S::STATE_TITLE:
+            fish();
+            d->setTitle(&p);
+            r.w.levelSelector().Draw(&p);
+            {
+                QPixmap *start = d->GetStartBtnImages();
+                p.drawPixmap(80, 240, *start);
+            }
+            break;
+        case S::STATE_START_PRESSED:
+            status = false;
+            break;
+        case S::STATE_PLAYING:
+            if (inWater) {
+                r.w.net()->draw(&p);
+                fish();
+            } else {
+                fish();
+                r.w.net()->draw(&p);
+            }
+            break;
+        case S::STATE_GAME_OVER:
+            fish();
+            r.w.net()->draw(&p);
+            r.w.setGameOverMsg(&p);
+            break;
+        default: {
+            fish();
+            const bool hard = state == S::STATE_HARD_BEST;
+            QString caption = hard ? QStringLiteral("HARD LEVEL BEST") : QStringLiteral("EASY LEVEL BEST");
+            d->DrawHiScoreList(&p, hard ? r.w.hardScore() : r.w.easyScore(), caption);
+            status = false;
+        }
+        }
+        if (status) {
+            r.w.net()->drawDamageBar(&p, 50, 10, 150, 1);
+            d->drawFishList(&p, 15, 15 - r.w.restFish());
+        }
+        p.end();
+        QCOMPARE(got, want);
+        if (inWater)
+            QCOMPARE(r.w.net()->getdamage(), 5000 - 15);
+    }
+
+    void fishSwimAtTheEasyPaceBeforeAnyRound()
+    {
+        ScopedWorkDir wd;
+        CGameWidget w;
+        w.findChild<QTimer *>()->stop();
+        w.setState(S::STATE_TITLE);
+        srand(42);
+        int changed = 0;
+        for (int n = 0; n < 300; ++n)
+            frame(w);
+        // Edge bounces give easy speeds (1 to 4); 6 is the speed of a new fish.
+        for (int i = 0; i < 15; ++i) {
+            const double v = w.fish(i)->getSpeed();
+            QVERIFY2((v >= 1 && v <= 4) || v == 6, qPrintable(QString::number(v)));
+            changed += v != 6;
+        }
+        QVERIFY(changed > 0);
+    }
+};
+
+VEMKO_TEST_MAIN(TestRound)
+#include "tst_round.moc"
