@@ -19,7 +19,8 @@ void put32(std::vector<uint8_t> &b, uint32_t v)
 
 void putTag(std::vector<uint8_t> &b, const char *tag)
 {
-    b.insert(b.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 } // namespace
