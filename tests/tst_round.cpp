@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "display/Display.h"
+#include "display/fireworks.h"
 #include "display/levelSelector.h"
 #include "game/gameWidget.h"
 #include "objects/HitArea.h"
@@ -439,6 +440,72 @@ private slots:
         QCOMPARE(got, want);
         if (inWater)
             QCOMPARE(r.w.net()->getdamage(), 5000 - 15);
+    }
+
+    void clearScreenFrame()
+    {
+        Round r;
+        r.tap();
+        r.w.net()->setdamage(1234); // the gauge shows the scoop as it was left
+        r.tap();
+        r.w.net()->setinwater(true);
+        for (int i = 0; i < 15; ++i)
+            put(r.w, i, InsideX, InsideY);
+        r.tap();
+        QCOMPARE(r.w.state(), S::STATE_CLEARED);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(r.w.fireWorks(k)->state(), int(CFireWorks::FIRE_IDLE));
+
+        // On its first frame a launched rocket is still below the field, so
+        // the frame is exactly: night, clear time, gauge, fifteen lit marks.
+        const QImage got = frame(r.w);
+        QImage want(240, 320, QImage::Format_ARGB32_Premultiplied);
+        want.fill(Qt::black);
+        QPainter p(&want);
+        int h = -1, m = -1, sec = -1;
+        r.w.stopWatch().getClearTime(&h, &m, &sec);
+        r.w.display()->drawClearTime(&p, h, m, sec);
+        r.w.net()->drawDamageBar(&p, 50, 10, 150, 1);
+        r.w.display()->drawFishList(&p, 15, 15);
+        p.end();
+        QCOMPARE(got, want);
+    }
+
+    void fireworksRunOnlyOnTheClearScreenAndStartIdle()
+    {
+        Round r;
+        r.tap();
+        for (int i = 0; i < 15; ++i)
+            put(r.w, i, InsideX, InsideY);
+        r.tap();
+        QCOMPARE(r.w.state(), S::STATE_CLEARED);
+        srand(7);
+        bool moving = false;
+        for (int n = 0; n < 400 && !moving; ++n) {
+            frame(r.w);
+            moving = r.w.fireWorks(0)->state() != CFireWorks::FIRE_IDLE
+                && r.w.fireWorks(1)->state() != CFireWorks::FIRE_IDLE;
+        }
+        QVERIFY(moving);
+
+        // Elsewhere they stand still.
+        r.w.setNewGame();
+        r.w.setState(S::STATE_TITLE);
+        int state[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            state[k] = r.w.fireWorks(k)->state();
+            y[k] = r.w.fireWorks(k)->fireY();
+        }
+        for (int n = 0; n < 20; ++n)
+            frame(r.w);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(r.w.fireWorks(k)->state(), state[k]);
+            QCOMPARE(r.w.fireWorks(k)->fireY(), y[k]);
+        }
+        // The next won round starts with three waiting fireworks.
+        r.w.clearGame();
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(r.w.fireWorks(k)->state(), int(CFireWorks::FIRE_IDLE));
     }
 
     void fishSwimAtTheEasyPaceBeforeAnyRound()
