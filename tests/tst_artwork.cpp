@@ -1,0 +1,212 @@
+#include <QtTest>
+
+#include <QImage>
+#include <QPixmap>
+
+// The pictures compiled into the library: sizes, transparency, and the
+// geometry the game relies on (hit rectangles on the fish, the scoop's
+// paper over its catching rectangle).
+
+namespace {
+
+QImage picture(const QString &name)
+{
+    return QImage(QStringLiteral(":/images/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Share of the pixels of the rectangles (inclusive edges) that are drawn.
+double coverage(const QImage &img, const QList<QRect> &rects)
+{
+    int on = 0, all = 0;
+    for (const QRect &r : rects)
+        for (int y = r.y(); y <= r.y() + r.height(); ++y)
+            for (int x = r.x(); x <= r.x() + r.width(); ++x) {
+                ++all;
+                if (img.rect().contains(x, y) && qAlpha(img.pixel(x, y)) >= 128)
+                    ++on;
+            }
+    return all ? double(on) / all : 0.0;
+}
+
+// Mean of a channel over the clearly drawn pixels.
+double meanOver(const QImage &img, int (*channel)(QRgb))
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            if (qAlpha(px) >= 200) {
+                sum += channel(px);
+                ++n;
+            }
+        }
+    return n ? sum / n : 0.0;
+}
+
+int luma(QRgb px)
+{
+    return qGray(px);
+}
+
+} // namespace
+
+class TestArtwork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyPicture_data();
+    void everyPicture();
+    void subTitleIsPaletteWithClearColour();
+    void fishHitRectanglesLieOnTheFish_data();
+    void fishHitRectanglesLieOnTheFish();
+    void scoopPaperFillsCatchingRectangle();
+    void markAndLevelPicturesDiffer();
+};
+
+void TestArtwork::everyPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    auto row = [](const QString &n, int w, int h) { QTest::newRow(qPrintable(n)) << n << QSize(w, h); };
+    const QSize gold[8] = {{24, 36}, {24, 36}, {36, 24}, {36, 24}, {30, 30}, {30, 30}, {30, 30}, {30, 30}};
+    const QSize black[8] = {{24, 35}, {24, 35}, {35, 24}, {35, 24}, {33, 32}, {32, 33}, {32, 33}, {33, 32}};
+    for (int i = 0; i < 8; ++i) {
+        row(QStringLiteral("goldfish%1_small").arg(i + 1), gold[i].width(), gold[i].height());
+        row(QStringLiteral("fish2_%1_small").arg(i + 1), black[i].width(), black[i].height());
+    }
+    row("title_small", 154, 120);
+    row("titlenum_small", 59, 76);
+    row("logo2_small", 65, 26);
+    for (int i = 1; i <= 3; ++i)
+        row(QStringLiteral("pointer%1_small").arg(i), 53, 49);
+    row("kinlist1_small", 10, 10);
+    row("kinlist2_small", 10, 10);
+    for (int d = 0; d <= 9; ++d)
+        row(QStringLiteral("num%1").arg(d), 15, 25);
+    for (const char *n : {"hour", "min", "sec"})
+        row(QString::fromLatin1(n), 12, 12);
+    row("startlogo_small", 82, 18);
+    row("bootlogo", 193, 22);
+    row("hard_small", 43, 20);
+    row("hardoff_small", 43, 20);
+    row("easy_small", 42, 22);
+    row("easyoff_small", 42, 22);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        row(QString(QLatin1Char(c)), c == 'N' || c == 'O' ? 15 : 16, 16);
+    for (const char *n : {"dot", "Hihun", "arrow1", "arrow2", "del"})
+        row(QString::fromLatin1(n), 16, 16);
+}
+
+void TestArtwork::everyPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    // Decoded the way the game decodes them: from the bytes, format guessed.
+    QFile f(QStringLiteral(":/images/%1.png").arg(name));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+    const QByteArray data = f.readAll();
+    QPixmap pm;
+    QVERIFY(pm.loadFromData(reinterpret_cast<const uchar *>(data.constData()), uint(data.size())));
+    QCOMPARE(pm.size(), size);
+
+    const QImage img = picture(name);
+    QVERIFY(img.hasAlphaChannel() || QImage(f.fileName()).hasAlphaChannel());
+    const int w = img.width() - 1, h = img.height() - 1;
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
+        QVERIFY2(qAlpha(img.pixel(corner)) == 0,
+                 qPrintable(QStringLiteral("%1 corner (%2, %3)").arg(name).arg(corner.x()).arg(corner.y())));
+    int clear = 0, solid = 0;
+    for (int y = 0; y <= h; ++y)
+        for (int x = 0; x <= w; ++x) {
+            const int a = qAlpha(img.pixel(x, y));
+            clear += a == 0;
+            solid += a >= 200;
+        }
+    QVERIFY2(clear > 0, "background must show through");
+    QVERIFY2(solid >= 4, "picture must draw something solid");
+}
+
+void TestArtwork::subTitleIsPaletteWithClearColour()
+{
+    const QImage img(QStringLiteral(":/images/logo2_small.png"));
+    QCOMPARE(img.format(), QImage::Format_Indexed8);
+    const QList<QRgb> table = img.colorTable();
+    QVERIFY(table.size() <= 256);
+    QVERIFY(std::any_of(table.begin(), table.end(), [](QRgb c) { return qAlpha(c) == 0; }));
+}
+
+void TestArtwork::fishHitRectanglesLieOnTheFish_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<QRect>>("rects");
+    // The game's rectangles per heading; suffixes 1 up, 2 down, 3 left,
+    // 4 right, 5 up-right, 6 up-left, 7 down-right, 8 down-left.
+    QTest::newRow("gold left") << "goldfish3_small" << QList<QRect>{{6, 7, 12, 9}};
+    QTest::newRow("gold right") << "goldfish4_small" << QList<QRect>{{17, 6, 11, 8}};
+    QTest::newRow("gold up") << "goldfish1_small" << QList<QRect>{{6, 7, 9, 11}};
+    QTest::newRow("gold down") << "goldfish2_small" << QList<QRect>{{7, 17, 9, 12}};
+    QTest::newRow("gold up-left") << "goldfish6_small" << QList<QRect>{{1, 1, 9, 10}, {10, 5, 3, 10}, {15, 9, 3, 8}};
+    QTest::newRow("gold down-left") << "goldfish8_small" << QList<QRect>{{2, 19, 6, 8}, {9, 12, 3, 10}, {13, 10, 4, 9}};
+    QTest::newRow("gold up-right") << "goldfish5_small" << QList<QRect>{{21, 1, 3, 12}, {15, 7, 4, 9}, {12, 12, 3, 7}};
+    QTest::newRow("gold down-right") << "goldfish7_small" << QList<QRect>{{11, 10, 4, 9}, {16, 15, 6, 9}, {22, 18, 5, 10}};
+    QTest::newRow("black left") << "fish2_3_small" << QList<QRect>{{4, 7, 10, 9}};
+    QTest::newRow("black right") << "fish2_4_small" << QList<QRect>{{19, 7, 10, 9}};
+    QTest::newRow("black up") << "fish2_1_small" << QList<QRect>{{7, 4, 9, 10}};
+    QTest::newRow("black down") << "fish2_2_small" << QList<QRect>{{8, 16, 7, 12}};
+    QTest::newRow("black up-left") << "fish2_6_small" << QList<QRect>{{7, 7, 6, 6}, {10, 15, 2, 3}, {15, 10, 3, 7}};
+    QTest::newRow("black down-left") << "fish2_8_small" << QList<QRect>{{7, 16, 7, 6}, {9, 14, 9, 1}, {15, 16, 2, 3}};
+    QTest::newRow("black up-right") << "fish2_5_small" << QList<QRect>{{15, 10, 2, 7}, {18, 7, 6, 6}, {18, 14, 5, 2}};
+    QTest::newRow("black down-right") << "fish2_7_small" << QList<QRect>{{13, 15, 6, 2}, {14, 18, 1, 5}, {16, 18, 7, 6}};
+}
+
+void TestArtwork::fishHitRectanglesLieOnTheFish()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<QRect>, rects);
+    const QImage img = picture(name);
+    // A catch must look like a catch: the rectangles sit on the drawn fish,
+    // not on open water beside it.
+    const double c = coverage(img, rects);
+    QVERIFY2(c >= 0.8, qPrintable(QStringLiteral("%1: %2 of the hit pixels drawn").arg(name).arg(c)));
+}
+
+void TestArtwork::scoopPaperFillsCatchingRectangle()
+{
+    const QImage dry = picture(QStringLiteral("pointer1_small"));
+    const QImage wet = picture(QStringLiteral("pointer2_small"));
+    const QImage torn = picture(QStringLiteral("pointer3_small"));
+    const QPoint centre(18, 19);
+    // The frame runs along the edges of the 38 x 39 catching rectangle.
+    const QList<QPoint> rim = {{1, 19}, {36, 19}, {18, 1}, {18, 37}, {6, 6}};
+    for (const QImage *img : {&dry, &wet, &torn})
+        for (const QPoint &pt : rim)
+            QVERIFY2(qAlpha(img->pixel(pt)) == 255, qPrintable(QStringLiteral("rim at (%1, %2)").arg(pt.x()).arg(pt.y())));
+    // The handle leaves towards the lower right; above it there is only water.
+    for (const QImage *img : {&dry, &wet, &torn}) {
+        QCOMPARE(qAlpha(img->pixel(44, 42)), 255);
+        QCOMPARE(qAlpha(img->pixel(48, 8)), 0);
+    }
+    const QRgb paper = dry.pixel(centre), film = wet.pixel(centre);
+    QVERIFY(qAlpha(paper) >= 230 && qGray(paper) >= 220); // dry: white and nearly opaque
+    QVERIFY(qAlpha(film) < 200);                          // wet: see-through
+    QVERIFY(qBlue(film) > qRed(film) + 20);               // ... and bluish
+    QCOMPARE(qAlpha(torn.pixel(centre)), 0);              // torn: a hole in the middle
+}
+
+void TestArtwork::markAndLevelPicturesDiffer()
+{
+    const QImage caught = picture(QStringLiteral("kinlist1_small"));
+    const QImage waiting = picture(QStringLiteral("kinlist2_small"));
+    QVERIFY(meanOver(caught, qRed) > meanOver(waiting, qRed) + 60);
+
+    for (const char *level : {"hard", "easy"}) {
+        const QImage on = picture(QStringLiteral("%1_small").arg(QLatin1String(level)));
+        const QImage off = picture(QStringLiteral("%1off_small").arg(QLatin1String(level)));
+        QCOMPARE(on.size(), off.size());
+        QVERIFY2(meanOver(on, luma) > meanOver(off, luma) + 50, level);
+    }
+}
+
+QTEST_MAIN(TestArtwork)
+#include "tst_artwork.moc"

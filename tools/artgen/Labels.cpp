@@ -1,0 +1,207 @@
+#include "Labels.h"
+
+#include <QHash>
+#include <QLinearGradient>
+#include <QTransform>
+#include <algorithm>
+
+namespace labels {
+
+namespace {
+
+const QColor kPond(160, 192, 255);
+
+struct Style
+{
+    QColor top, bottom;   // fill, top to bottom of the letters
+    QColor line;          // outline
+    double lineWidth;     // drawn centred on the edge, so half shows outside
+    QColor shine;         // thin light stroke along the upper inside, or none
+};
+
+// Maps the path into box: uniform scale limited by the box, then stretched
+// up to maxStretch vertically if the box is taller than the text.
+QTransform boxTransform(const QRectF &b, const QRectF &box, double maxStretch)
+{
+    const double sx = box.width() / b.width(), sy = box.height() / b.height();
+    const double s = std::min(sx, sy);
+    const double ty = std::min(sy, s * maxStretch);
+    QTransform t;
+    t.translate(box.center().x(), box.center().y());
+    t.scale(s, ty);
+    t.translate(-b.center().x(), -b.center().y());
+    return t;
+}
+
+void paintStyled(QPainter &p, const QPainterPath &path, const Style &st)
+{
+    const QRectF b = path.boundingRect();
+    p.setPen(QPen(st.line, st.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(st.line);
+    p.drawPath(path);
+    QLinearGradient g(0, b.top(), 0, b.bottom());
+    g.setColorAt(0.0, st.top);
+    g.setColorAt(1.0, st.bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(path);
+    if (st.shine.alpha() > 0) {
+        p.save();
+        p.setClipPath(path);
+        p.setPen(QPen(st.shine, std::max(0.5, st.lineWidth * 0.35)));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(QTransform::fromTranslate(0.45, 0.6).map(path));
+        p.restore();
+    }
+}
+
+art::Picture word(const char *name, int w, int h, const QPainterPath &path, const Style &st)
+{
+    return {QString::fromLatin1(name), art::supersampled(w, h, [&](QPainter &p) { paintStyled(p, path, st); }, 8)};
+}
+
+QPainterPath placed(const QPainterPath &path, const QRectF &box, double maxStretch = 1.0)
+{
+    return boxTransform(path.boundingRect(), box, maxStretch).map(path);
+}
+
+QList<art::Picture> digits()
+{
+    // One transform for all ten, so they share height, weight and baseline.
+    const QString font = fontFile("DejaVuSansCondensed-Bold.ttf");
+    QRectF all;
+    QPainterPath glyph[10];
+    for (int d = 0; d < 10; ++d) {
+        glyph[d] = art::textPath(font, QString::number(d));
+        all = all.united(glyph[d].boundingRect());
+    }
+    const QTransform t = boxTransform(all, QRectF(2.0, 2.0, 11.0, 21.0), 1.6);
+    const Style st{QColor(255, 252, 236), QColor(255, 226, 160), QColor(236, 112, 16), 2.2,
+                   QColor(255, 255, 255, 0)};
+    QList<art::Picture> out;
+    for (int d = 0; d < 10; ++d) {
+        QPainterPath g = t.map(glyph[d]);
+        const QRectF b = g.boundingRect();
+        g.translate(7.5 - b.center().x(), 0);
+        out.append(word(qPrintable(QStringLiteral("num%1").arg(d)), 15, 25, g, st));
+    }
+    return out;
+}
+
+QList<art::Picture> units()
+{
+    const QString font = fontFile("DejaVuSans-Bold.ttf");
+    const Style st{QColor(255, 224, 180), QColor(255, 192, 124), QColor(168, 74, 16), 1.5,
+                   QColor(255, 255, 255, 0)};
+    QList<art::Picture> out;
+    const struct { const char *name; const char *letter; } rows[] = {{"hour", "H"}, {"min", "M"}, {"sec", "S"}};
+    for (const auto &r : rows)
+        out.append(word(r.name, 12, 12, placed(art::textPath(font, QString::fromLatin1(r.letter)),
+                                               QRectF(1.6, 1.6, 8.8, 8.8)), st));
+    return out;
+}
+
+// The palette picture of the sub-title: edges blended onto the pond, where
+// it is always drawn, and everything faint left fully clear.
+QImage indexedOnPond(const QImage &src)
+{
+    QImage flat(src.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb px = src.pixel(x, y);
+            const int a = qAlpha(px);
+            if (a < 80) {
+                flat.setPixel(x, y, qRgba(0, 0, 0, 0));
+                continue;
+            }
+            const double t = a / 255.0;
+            auto ch = [t](int c, int bg) { return int(c * t + bg * (1 - t) + 0.5); };
+            flat.setPixel(x, y, qRgb(ch(qRed(px), kPond.red()), ch(qGreen(px), kPond.green()),
+                                     ch(qBlue(px), kPond.blue())));
+        }
+    // Coarser colour steps until the picture fits a 255-colour palette.
+    for (int shift = 0; shift < 8; ++shift) {
+        QList<QRgb> table{qRgba(0, 0, 0, 0)};
+        QHash<QRgb, int> index;
+        bool full = false;
+        const int mask = 0xff & ~((1 << shift) - 1), half = shift ? 1 << (shift - 1) : 0;
+        auto q = [&](int c) { return std::min(255, (c & mask) + half); };
+        for (int y = 0; y < flat.height() && !full; ++y)
+            for (int x = 0; x < flat.width(); ++x) {
+                const QRgb px = flat.pixel(x, y);
+                if (qAlpha(px) == 0)
+                    continue;
+                const QRgb c = qRgb(q(qRed(px)), q(qGreen(px)), q(qBlue(px)));
+                if (!index.contains(c)) {
+                    if (table.size() == 256) {
+                        full = true;
+                        break;
+                    }
+                    index.insert(c, int(table.size()));
+                    table.append(c);
+                }
+            }
+        if (full)
+            continue;
+        QImage out(flat.size(), QImage::Format_Indexed8);
+        out.setColorTable(table);
+        for (int y = 0; y < flat.height(); ++y)
+            for (int x = 0; x < flat.width(); ++x) {
+                const QRgb px = flat.pixel(x, y);
+                out.setPixel(x, y, qAlpha(px) == 0 ? 0 : index.value(qRgb(q(qRed(px)), q(qGreen(px)), q(qBlue(px)))));
+            }
+        return out;
+    }
+    return QImage();
+}
+
+} // namespace
+
+QString fontFile(const char *name)
+{
+    return QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QString::fromLatin1(name);
+}
+
+QList<art::Picture> pictures()
+{
+    QList<art::Picture> out = digits();
+    out += units();
+
+    const QString bold = fontFile("DejaVuSans-Bold.ttf");
+    out.append(word("startlogo_small", 82, 18, placed(art::textPath(bold, QStringLiteral("START")), QRectF(3, 2.2, 76, 13.6), 1.1),
+                    {QColor(255, 206, 232), QColor(255, 110, 186), QColor(150, 20, 96), 2.2, QColor(255, 255, 255, 150)}));
+
+    out.append(word("bootlogo", 193, 22,
+                    placed(art::textPath(fontFile("DejaVuSansCondensed-BoldOblique.ttf"), QStringLiteral("VEMKO POND WORKS")),
+                           QRectF(3, 2.5, 187, 17)),
+                    {QColor(255, 244, 120), QColor(255, 204, 0), QColor(24, 56, 196), 2.4, QColor(255, 255, 255, 140)}));
+
+    // Hard and Easy share one size so the pair reads as a set.
+    const QPainterPath hard = art::textPath(bold, QStringLiteral("Hard"));
+    const QPainterPath easy = art::textPath(bold, QStringLiteral("Easy"));
+    const double s = std::min(39.0 / hard.boundingRect().width(), 16.0 / hard.boundingRect().height());
+    auto sized = [s](const QPainterPath &p, double w, double h) {
+        QTransform t;
+        const QRectF b = p.boundingRect();
+        t.translate(w / 2, h / 2);
+        t.scale(s, s);
+        t.translate(-b.center().x(), -b.center().y());
+        return t.map(p);
+    };
+    const Style on{QColor(255, 250, 140), QColor(255, 214, 0), QColor(70, 46, 0), 2.0, QColor(255, 255, 255, 160)};
+    const Style off{QColor(124, 118, 52), QColor(96, 90, 36), QColor(48, 44, 16), 2.0, QColor(0, 0, 0, 0)};
+    out.append(word("hard_small", 43, 20, sized(hard, 43, 20), on));
+    out.append(word("hardoff_small", 43, 20, sized(hard, 43, 20), off));
+    out.append(word("easy_small", 42, 22, sized(easy, 42, 22), on));
+    out.append(word("easyoff_small", 42, 22, sized(easy, 42, 22), off));
+
+    art::Picture logo = word("logo2_small", 65, 26,
+                             placed(art::textPath(fontFile("DejaVuSansCondensed-BoldOblique.ttf"), QStringLiteral("goldfish")),
+                                    QRectF(2.5, 2.5, 60, 21), 1.35),
+                             {QColor(255, 240, 80), QColor(255, 138, 16), QColor(110, 44, 0), 2.2, QColor(255, 255, 255, 150)});
+    logo.image = indexedOnPond(logo.image);
+    out.append(logo);
+    return out;
+}
+
+} // namespace labels
