@@ -53,9 +53,9 @@ void paintIcon(QPainter &p)
     p.drawArc(QRectF(40, 4, 26, 14), 200 * 16, 110 * 16);
     // A second fish deeper down, a little faded.
     p.save();
-    p.translate(50, 52);
-    p.rotate(200);
-    p.scale(0.7, 0.7);
+    p.translate(50, 17);
+    p.rotate(150);
+    p.scale(0.55, 0.55);
     p.setOpacity(0.55);
     fish::paint(p, fish::BlackFish);
     p.restore();
@@ -63,13 +63,12 @@ void paintIcon(QPainter &p)
 
     // The scoop, lying over the water with the goldfish on its wet paper.
     p.save();
-    p.translate(4, 5);
-    p.scale(1.08, 1.08);
+    p.translate(6, 7);
     scoop::paint(p, scoop::Wet);
     p.translate(19.0, 19.5);
-    p.rotate(-62);
-    p.scale(0.95, 0.95);
-    p.translate(-1.5, 0);
+    p.rotate(-60);
+    p.scale(0.8, 0.8);
+    p.translate(4.8, 0);
     fish::paint(p, fish::Goldfish);
     p.restore();
 }

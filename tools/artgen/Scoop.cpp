@@ -22,10 +22,10 @@ void paintHandle(QPainter &p)
     const QPointF dir(std::cos(a), std::sin(a)), side(-std::sin(a), std::cos(a));
     const QPointF from = kCentre + dir * (kOuter - 1.5), to = kCentre + dir * 37.6;
     QPainterPath handle;
-    handle.moveTo(from + side * 2.1);
-    handle.lineTo(to + side * 2.5);
-    handle.arcTo(QRectF(to - QPointF(2.5, 2.5), QSizeF(5, 5)), 230, 180);
-    handle.lineTo(from - side * 2.1);
+    handle.moveTo(from + side * 2.3);
+    handle.lineTo(to + side * 2.8);
+    handle.arcTo(QRectF(to - QPointF(2.8, 2.8), QSizeF(5.6, 5.6)), 230, 180);
+    handle.lineTo(from - side * 2.3);
     handle.closeSubpath();
     QLinearGradient g(kCentre + dir * 30 + side * 2.6, kCentre + dir * 30 - side * 2.6);
     g.setColorAt(0.0, QColor(150, 12, 30));
@@ -38,7 +38,7 @@ void paintHandle(QPainter &p)
     // Grip bands near the end.
     p.setPen(QPen(QColor(120, 8, 24, 200), 0.8, Qt::SolidLine, Qt::FlatCap));
     for (double d : {32.5, 35.0})
-        p.drawLine(kCentre + dir * d + side * 2.3, kCentre + dir * d - side * 2.3);
+        p.drawLine(kCentre + dir * d + side * 2.6, kCentre + dir * d - side * 2.6);
 }
 
 QPainterPath disc(double r)
@@ -100,14 +100,14 @@ void paintWetPaper(QPainter &p)
 void paintTornPaper(QPainter &p)
 {
     art::Rng rng(23);
-    const int n = 40;
+    const int n = 64;
     QPainterPath hole;
     for (int i = 0; i <= n; ++i) {
         const double a = 2 * M_PI * (i % n) / n;
         // Bigger bites on the handle side, where the paper gave way first.
-        double r = 10.5 + 3.0 * rng.unit() + 1.6 * std::sin(3 * a + 0.7);
+        double r = 10.8 + 2.6 * rng.unit() + 1.6 * std::sin(3 * a + 0.7);
         if (i % 2)
-            r -= 1.6 * rng.unit();
+            r -= 2.4 * rng.unit();
         const QPointF pt = kCentre + QPointF(std::cos(a), std::sin(a)) * std::min(r, kInner - 1.0);
         if (i == 0)
             hole.moveTo(pt);
