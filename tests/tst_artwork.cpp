@@ -110,8 +110,9 @@ void TestArtwork::everyPicture()
     QVERIFY(pm.loadFromData(reinterpret_cast<const uchar *>(data.constData()), uint(data.size())));
     QCOMPARE(pm.size(), size);
 
+    // As stored: RGBA, or a palette with a clear entry; never flattened.
+    QVERIFY2(QImage(f.fileName()).hasAlphaChannel(), qPrintable(name));
     const QImage img = picture(name);
-    QVERIFY(img.hasAlphaChannel() || QImage(f.fileName()).hasAlphaChannel());
     const int w = img.width() - 1, h = img.height() - 1;
     for (const QPoint &corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
         QVERIFY2(qAlpha(img.pixel(corner)) == 0,

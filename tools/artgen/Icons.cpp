@@ -13,7 +13,8 @@ namespace {
 // A round little fish, head up-right, in the 10 x 10 mark.
 void paintMark(QPainter &p, const QColor &body, const QColor &light, const QColor &edge)
 {
-    p.translate(5.0, 5.0);
+    p.translate(5.2, 4.9);
+    p.scale(0.92, 0.92);
     p.rotate(-35);
     const QPainterPath tail = art::parsePath("M -1.8 0 C -3.4 -1.2 -4.4 -3.2 -4.7 -3.6 "
                                              "C -4.0 -1.4 -4.0 1.4 -4.7 3.6 C -4.4 3.2 -3.4 1.2 -1.8 0 Z");
@@ -53,9 +54,9 @@ void paintIcon(QPainter &p)
     p.drawArc(QRectF(40, 4, 26, 14), 200 * 16, 110 * 16);
     // A second fish deeper down, a little faded.
     p.save();
-    p.translate(50, 17);
+    p.translate(47, 18);
     p.rotate(150);
-    p.scale(0.55, 0.55);
+    p.scale(0.5, 0.5);
     p.setOpacity(0.55);
     fish::paint(p, fish::BlackFish);
     p.restore();
