@@ -132,6 +132,9 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     srand(static_cast<unsigned int>(time(nullptr)));
 
     m_pTimer = new QTimer(this);
+    // A coarse timer may run several per cent slow; the attract cycle's
+    // 10 s / 5 s / 5 s and the wear of the paper count in ticks.
+    m_pTimer->setTimerType(Qt::PreciseTimer);
     m_pBuffer = nullptr;
 
     m_pNet = new Cnet(m_pDisplay->GetNetImages(), EasyStrength);
