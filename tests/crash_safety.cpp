@@ -100,7 +100,7 @@ private slots:
         std::uniform_int_distribution<int> delayUs(0, 12000);
         const int kills = 300;
         long saves = 0;
-        int sawA = 0, sawB = 0, midRun = 0;
+        int sawA = 0, sawB = 0, midRun = 0, leftovers = 0;
 
         for (int k = 0; k < kills; ++k) {
             int fds[2];
@@ -136,16 +136,16 @@ private slots:
             // A temporary file of the killed save may stay behind; it must
             // never be the score file itself, and it is cleared away so
             // they do not pile up.
-            const QStringList left = QDir(dir.filePath(".vemko")).entryList(QDir::Files);
+            const QStringList left = QDir(dir.filePath(".vemko")).entryList(QDir::Files | QDir::Hidden);
             QVERIFY(left.contains("vemkoeasy.dat"));
             for (const QString &f : left) {
-                if (f != "vemkoeasy.dat")
-                    QFile::remove(dir.filePath(".vemko/" + f));
+                if (f != "vemkoeasy.dat" && QFile::remove(dir.filePath(".vemko/" + f)))
+                    ++leftovers;
             }
         }
         qInfo("%d kills (seed %u), %ld saves finished in all, %d kills while saving; "
-              "left table A %d times, B %d times",
-              kills, seed, saves, midRun, sawA, sawB);
+              "left table A %d times, B %d times, %d temporary files",
+              kills, seed, saves, midRun, sawA, sawB, leftovers);
 
         // The kills must have fallen among the saves, both ways round.
         QVERIFY(midRun > kills / 2);
