@@ -11,6 +11,8 @@ build=$2
 app_id=org.example.vemko2
 icon_sizes="48 64 128 256"
 
+# A DESTDIR from the caller's environment would send the files elsewhere.
+unset DESTDIR
 tmp=$(mktemp -d)
 prefix=$tmp/prefix
 # cmake --install always writes its manifest into the build directory: put
@@ -108,7 +110,7 @@ fi
 if [ -x "$bin" ]; then
     mkdir "$tmp/run"
     (cd "$tmp/run" && QT_QPA_PLATFORM=offscreen QT_AUDIO_BACKEND=none \
-        timeout 3 "$bin" >"$tmp/run.log" 2>&1)
+        timeout 4 "$bin" >"$tmp/run.log" 2>&1)
     rc=$?
     [ "$rc" = 124 ] || { cat "$tmp/run.log" >&2; fail "installed vemko2 exited early (status $rc)"; }
     [ -d "$tmp/run/.vemko" ] || fail "installed vemko2 made no .vemko folder"
