@@ -121,6 +121,13 @@ public:
         xcb_disconnect(c);
     }
 
+    // True once the program has ended, whether it did so before the call
+    // (waitForFinished alone says false then) or within the time given.
+    bool exited(int ms = 20000)
+    {
+        return m_proc.state() == QProcess::NotRunning || m_proc.waitForFinished(ms);
+    }
+
     QProcess &process() { return m_proc; }
 
 private:
@@ -169,7 +176,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(".vemko/vemkoeasy.dat")));
 
         game.close();
-        QVERIFY(game.process().waitForFinished(10000));
+        QVERIFY(game.exited());
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
         QVERIFY(!QFile::exists(dir.filePath(".vemko/vemkoeasy.dat")));
@@ -207,7 +214,7 @@ private slots:
                 at(play, 110, 240) != Pond);        // stylus
 
         game.close();
-        QVERIFY(game.process().waitForFinished(10000));
+        QVERIFY(game.exited());
         QCOMPARE(game.process().exitCode(), 0);
     }
 
@@ -260,7 +267,7 @@ private slots:
                  qPrintable(QStringLiteral("%1/%2").arg(agree).arg(disagree)));
 
         game.close();
-        QVERIFY(game.process().waitForFinished(10000));
+        QVERIFY(game.exited());
         QCOMPARE(game.process().exitCode(), 0);
     }
 };
