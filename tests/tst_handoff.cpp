@@ -2,31 +2,20 @@
 // shown in the attract cycle, and fed by a ranking clear time.
 #include <QDirIterator>
 #include <QFile>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "game/gameWidget.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
+#include "stylus.h"
 #include "testsupport.h"
 
 namespace {
 
 using S = CGameWidget;
 
-void send(CGameWidget &w, QEvent::Type type, int x, int y)
-{
-    QMouseEvent e(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &e);
-}
-void tap(CGameWidget &w, int x, int y)
-{
-    send(w, QEvent::MouseButtonPress, x, y);
-    send(w, QEvent::MouseButtonRelease, x, y);
-}
+using stylus::tap;
 
 QImage frame(CGameWidget &w)
 {
@@ -58,7 +47,7 @@ void winRound(CGameWidget &w, bool hard)
     if (w.levelSelector().IsHardSelected() != hard)
         tap(w, hard ? 150 : 90, 220);
     tap(w, 100, 249);
-    send(w, QEvent::MouseMove, 124, 124); // scoop at (100, 100)
+    stylus::drag(w, 124, 124); // scoop at (100, 100)
     for (int i = 0; i < 15; ++i)
         w.fish(i)->setVisible(false);
     tap(w, 5, 5); // dip over nothing

@@ -1,6 +1,5 @@
 // A round in the game widget: the start, the scoop, dipping and lifting,
 // wear, catching, losing and winning, and what each screen's frame shows.
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cstdlib>
@@ -13,23 +12,16 @@
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
+#include "stylus.h"
 #include "testsupport.h"
 
 namespace {
 
 using S = CGameWidget;
 
-void send(CGameWidget &w, QEvent::Type type, int x, int y)
-{
-    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                                                     : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), b, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &e);
-}
-void press(CGameWidget &w, int x, int y) { send(w, QEvent::MouseButtonPress, x, y); }
-void release(CGameWidget &w, int x, int y) { send(w, QEvent::MouseButtonRelease, x, y); }
-void drag(CGameWidget &w, int x, int y) { send(w, QEvent::MouseMove, x, y); }
+using stylus::drag;
+using stylus::press;
+using stylus::release;
 
 // One frame composed off-screen, as a tick would.
 QImage frame(CGameWidget &w)
