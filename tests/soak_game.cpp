@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "display/Display.h"
 #include "game/gameWidget.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
@@ -296,9 +297,17 @@ private slots:
             w = new CGameWidget;
             w->findChild<QTimer *>()->stop();
             w->resize(240, 320);
-            // The widget seeds the C generator with the clock; reseed for a
-            // repeatable run.
+            // The widget seeds the C generator with the clock and places its
+            // fish with it; reseed and place them again for a repeatable run.
             srand(seed + static_cast<unsigned int>(restarts));
+            for (int i = 0; i < FishCount; ++i) {
+                CFish *f = w->fish(i);
+                const int kind = w->choiceFish();
+                f->CFishInit(240, 290, w->display()->GetFishWidth(kind),
+                             w->display()->GetFishHeight(kind), w->display()->GetFishImages(kind));
+                w->setUpHitArea(f, kind);
+                f->randset();
+            }
             QString err = checkInvariants(*w);
             if (!err.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("after start %1: ").arg(restarts) + err));
