@@ -8,3 +8,7 @@ add_dependencies(prog_realgame vemko2)
 add_test(NAME real_program
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_xvfb.sh $<TARGET_FILE:prog_realgame>)
 set_tests_properties(real_program PROPERTIES LABELS program TIMEOUT 180)
+# Under the sanitizer build the program's own leaks are reported; those of
+# the system's D-Bus library, which the X11 platform uses, are not ours.
+set_tests_properties(real_program PROPERTIES
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
