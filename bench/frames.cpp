@@ -4,9 +4,11 @@
 // a painter on the off-screen pixmap, the whole frame, then one copy.
 //
 //   frames [google-benchmark flags]
-//   frames --frames=N   compose N frames of every screen without timing
-//                       (for valgrind --tool=callgrind)
+//   frames --frames=N   compose N frames of every screen without timing;
+//                       under valgrind --tool=callgrind each screen's
+//                       frames are dumped as a part of their own
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <QDir>
 #include <QPainter>
@@ -299,21 +301,32 @@ private:
     bool m_failed = false;
 };
 
-// Untimed: N frames of every screen, for profilers.
+// Untimed: N frames of every screen, for profilers. One warm-up frame of
+// each first, so that one-off costs (the font database, glyph caches) stay
+// out of the screen's part.
 void composeOnly(long frames)
 {
     CGameWidget &w = g_bench->w();
+    g_bench->floorFrame();
+    CALLGRIND_DUMP_STATS_AT("start-up");
     for (long i = 0; i < frames; ++i)
         g_bench->floorFrame();
+    CALLGRIND_DUMP_STATS_AT("floor");
     for (const Screen &s : Screens) {
         s.enter(w);
+        g_bench->frame();
+        if (s.drifted(w))
+            s.enter(w);
+        CALLGRIND_ZERO_STATS;
         for (long i = 0; i < frames; ++i) {
             if (s.drifted(w))
                 s.enter(w);
             s.keep(w);
             g_bench->frame();
         }
-        std::printf("%-16s %ld frames\n", s.name, frames);
+        CALLGRIND_DUMP_STATS_AT(s.name);
+        std::printf("%-16s %ld frames%s\n", s.name, frames,
+                    w.state() == s.state ? "" : " (left the screen!)");
     }
 }
 

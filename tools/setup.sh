@@ -7,7 +7,7 @@ vemko_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
 libqt6multimedia6 qt6-qpa-plugins fonts-dejavu-core"
 # What the tests need on top: a virtual X server, window tools, sound tools.
-VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev appstream desktop-file-utils"
+VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev libbenchmark-dev appstream desktop-file-utils"
 
 vemko_install() {
     local missing=() p
