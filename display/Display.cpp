@@ -9,6 +9,17 @@ namespace {
 
 const QColor PondColour(160, 192, 255);
 
+// drawText's point is the left end of the baseline, drawStaticText's the
+// top left of the line.
+void drawLine(QPainter *p, int x, int y, QStaticText &line, const QString &text)
+{
+    if (line.text() != text) {
+        line.setTextFormat(Qt::PlainText);
+        line.setText(text);
+    }
+    p->drawStaticText(QPointF(x, y - p->fontMetrics().ascent()), line);
+}
+
 } // namespace
 
 void CDisplay::loadPicture(QPixmap &pixmap, const char *name)
@@ -103,7 +114,7 @@ void CDisplay::DrawBootLogo(QPainter *p, int w, int h)
     p->fillRect(0, 0, w, h, QColor(255, 255, 255));
     p->drawPixmap(25, 100, m_BootLogoImage);
     p->setPen(QColor(0, 0, 0));
-    p->drawText(100, 140, QStringLiteral("PRESENTS"));
+    drawLine(p, 100, 140, m_PresentsText, QStringLiteral("PRESENTS"));
 }
 
 void CDisplay::setTitle(QPainter *p)
@@ -113,7 +124,7 @@ void CDisplay::setTitle(QPainter *p)
     p->drawPixmap(150, 135, m_TitleNumImage);
     // Below the 320-pixel field: the handheld never showed this line.
     p->setPen(QColor(0, 0, 0));
-    p->drawText(110, 400, QStringLiteral("Vemko2 - scoop them all"));
+    drawLine(p, 110, 400, m_TitleNoticeText, QStringLiteral("Vemko2 - scoop them all"));
 }
 
 void CDisplay::drawFishList(QPainter *p, int total, int caught)
@@ -128,8 +139,8 @@ void CDisplay::drawClearTime(QPainter *p, int hours, int minutes, int seconds)
         + QStringLiteral(" h : ") + QString::number(minutes)
         + QStringLiteral(" m : ") + QString::number(seconds) + QStringLiteral(" s : ");
     p->setPen(QColor(255, 255, 255));
-    p->drawText(50, 240, text);
-    p->drawText(90, 270, QStringLiteral("CONGRATURATION !!"));
+    drawLine(p, 50, 240, m_ClearTimeText, text);
+    drawLine(p, 90, 270, m_CongratsText, QStringLiteral("CONGRATURATION !!"));
 }
 
 void CDisplay::drawNumber(QPainter *p, int value, int x, int y)
@@ -147,18 +158,59 @@ void CDisplay::drawNumber(QPainter *p, int value, int x, int y)
 
 void CDisplay::DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title)
 {
-    QString text = title;
-    m_StringDisp.Draw(p, &text, 1, 10);
+    ListContent now;
+    now.title = title;
+    for (int r = 1; r <= 10; ++r)
+        now.present[r - 1] = score->GetHiScore(r, &now.names[r - 1], &now.scores[r - 1]);
+    if (m_ListImage.isNull() || !(now == m_ListContent)) {
+        m_ListContent = now;
+        renderList(now);
+    }
+    p->drawPixmap(m_ListRect.topLeft(), m_ListImage, m_ListRect);
+}
+
+bool CDisplay::ListContent::operator==(const ListContent &o) const
+{
+    if (title != o.title)
+        return false;
+    for (int i = 0; i < 10; ++i)
+        if (present[i] != o.present[i] || names[i] != o.names[i] || scores[i] != o.scores[i])
+            return false;
+    return true;
+}
+
+// Some 130 small pictures: drawn once into a transparent picture of their
+// own, which each frame then lays over the fish in one go.
+void CDisplay::renderList(const ListContent &content)
+{
+    // The title's last glyph reaches x 240, the last row y 290.
+    m_ListImage = QPixmap(256, 320);
+    m_ListImage.fill(Qt::transparent);
+    QPainter p(&m_ListImage);
+    QString text = content.title;
+    m_StringDisp.Draw(&p, &text, 1, 10);
     for (int r = 1; r <= 10; ++r) {
-        const int y = 25 * r;
-        int t = 0;
-        if (!score->GetHiScore(r, &text, &t))
+        if (!content.present[r - 1])
             continue; // an empty rank shows as an empty row
+        const int y = 25 * r;
+        const int t = content.scores[r - 1];
         const int parts[3] = {t / 3600, (t / 60) % 60, t % 60};
-        m_StringDisp.Draw(p, &text, 10, y + 20);
+        text = content.names[r - 1];
+        m_StringDisp.Draw(&p, &text, 10, y + 20);
         for (int k = 0; k < 3; ++k) {
-            drawNumber(p, parts[k], 105 + 50 * k, y + 15);
-            p->drawPixmap(125 + 50 * k, y + 25, m_TimeUnitImages[k]);
+            drawNumber(&p, parts[k], 105 + 50 * k, y + 15);
+            p.drawPixmap(125 + 50 * k, y + 25, m_TimeUnitImages[k]);
         }
     }
+    p.end();
+    // Only the part that holds something is laid over the frame.
+    const QImage img = m_ListImage.toImage();
+    QRect used;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]))
+                used |= QRect(x, y, 1, 1);
+    }
+    m_ListRect = used;
 }

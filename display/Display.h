@@ -2,6 +2,7 @@
 #define DISPLAY_H
 
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 
 #include "score/StringDisplay.h"
@@ -53,6 +54,28 @@ private:
     QPixmap m_TimeUnitImages[3];
     QPixmap m_StartBtnImage;
     QPixmap m_BootLogoImage;
+
+    // What a best-times list last showed, and its drawing: the table is
+    // read every frame, but drawn again only when something in it changed.
+    struct ListContent
+    {
+        QString title;
+        QString names[10];
+        int scores[10] = {};
+        bool present[10] = {};
+        bool operator==(const ListContent &o) const;
+    };
+    void renderList(const ListContent &content);
+    ListContent m_ListContent;
+    QPixmap m_ListImage;
+    QRect m_ListRect;
+
+    // Laid out once and redrawn from the layout: shaping a line of text
+    // costs more than the rest of a frame.
+    QStaticText m_ClearTimeText;
+    QStaticText m_CongratsText;
+    QStaticText m_TitleNoticeText;
+    QStaticText m_PresentsText;
 };
 
 #endif

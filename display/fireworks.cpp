@@ -109,8 +109,19 @@ QColor CFireWorks::dispFireFlower(int count, QPainter *p, QColor color, int *tab
             c = QColor(r, g, b);
         }
     }
-    for (int i = 1; i <= count; ++i)
-        p->fillRect(m_nCenterX + table[2 * i], m_nCenterY + table[2 * i + 1], 2, 2, c);
+    // One call for the whole ring: per-dot fills cost more in set-up than
+    // in pixels.
+    QRect dots[62];
+    const int n = count < 62 ? count : 62;
+    for (int i = 1; i <= n; ++i)
+        dots[i - 1] = QRect(m_nCenterX + table[2 * i], m_nCenterY + table[2 * i + 1], 2, 2);
+    const QPen pen = p->pen();
+    const QBrush brush = p->brush();
+    p->setPen(Qt::NoPen);
+    p->setBrush(c);
+    p->drawRects(dots, n);
+    p->setPen(pen);
+    p->setBrush(brush);
     return c;
 }
 

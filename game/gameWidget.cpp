@@ -235,7 +235,9 @@ void CGameWidget::composeFrame(QPainter *p)
             f->movefast();
     }
 
-    m_pDisplay->setBackGround(p, width(), height());
+    // The clear screen covers the pond with black at once.
+    if (m_nState != STATE_CLEARED)
+        m_pDisplay->setBackGround(p, width(), height());
 
     switch (m_nState) {
     case STATE_TITLE:
@@ -502,8 +504,14 @@ void CGameWidget::setGameOverMsg(QPainter *p)
 {
     const QString text = QStringLiteral("You caught ") + QString::number(m_nFishNum - m_nRestFish)
         + QStringLiteral(" fish, Let's try again !!");
+    // Laid out again only when the count changes; drawStaticText takes the
+    // top left of the line, drawText the left end of its baseline.
+    if (m_GameOverText.text() != text) {
+        m_GameOverText.setTextFormat(Qt::PlainText);
+        m_GameOverText.setText(text);
+    }
     p->setPen(QColor(0, 0, 0));
-    p->drawText(25, 200, text);
+    p->drawStaticText(QPointF(25, 200 - p->fontMetrics().ascent()), m_GameOverText);
 }
 
 void CGameWidget::registHiScoreData(bool hard)

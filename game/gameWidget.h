@@ -2,6 +2,7 @@
 #define GAMEWIDGET_H
 
 #include <QElapsedTimer>
+#include <QStaticText>
 #include <QWidget>
 
 #include "display/levelSelector.h"
@@ -121,6 +122,7 @@ private:
     // The boot logo stays up for two seconds of this clock, without
     // holding up the event loop.
     QElapsedTimer m_BootClock;
+    QStaticText m_GameOverText;
 };
 
 #endif

@@ -157,6 +157,79 @@ private slots:
         QVERIFY(countNot(img, QRect(50, 225, 190, 16), qRgb(0, 0, 0)) > 50);
     }
 
+    void bestTimesList()
+    {
+        ScopedWorkDir wd;
+        CScoreMng table(QStringLiteral("list.dat"));
+        table.SetOrder(false);
+        table.RegistHiScore(QStringLiteral("NO"), 245);        // 0 h 4 m 5 s
+        table.RegistHiScore(QStringLiteral("BOB   "), 3725);   // 1 h 2 m 5 s
+        CDisplay d;
+        QString title = QStringLiteral("HARD LEVEL BEST");
+
+        // On a transparent frame the list is exactly its pictures.
+        auto draw = [&] {
+            QImage img(240, 320, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            d.DrawHiScoreList(&p, &table, title);
+            return img;
+        };
+        auto want = [](const QVector<Placed> &pl) {
+            QImage img(240, 320, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            for (const Placed &x : pl)
+                p.drawPixmap(x.x, x.y, picture(x.name));
+            return img;
+        };
+        QVector<Placed> rows;
+        const char *caption[] = {"H", "A", "R", "D", nullptr, "L", "E", "V", "E", "L",
+                                 nullptr, "B", "E", "S", "T"};
+        for (int i = 0; i < 15; ++i)
+            if (caption[i])
+                rows.append({caption[i], 1 + 16 * i, 10});
+        auto row = [&](int r, QVector<const char *> name, int h, int m, int s) {
+            const int y = 25 * r;
+            for (int i = 0; i < name.size(); ++i)
+                if (name[i])
+                    rows.append({name[i], 10 + 16 * i, y + 20});
+            const int parts[3] = {h, m, s};
+            const char *units[3] = {"hour", "min", "sec"};
+            for (int k = 0; k < 3; ++k) {
+                int v = parts[k], x = 105 + 50 * k;
+                do {
+                    rows.append({DigitNames[v % 10], x, y + 15});
+                    v /= 10;
+                    x -= 15;
+                } while (v);
+                rows.append({units[k], 125 + 50 * k, y + 25});
+            }
+        };
+        row(1, {"N", "O"}, 0, 4, 5);
+        row(2, {"B", "O", "B", nullptr, nullptr, nullptr}, 1, 2, 5);
+        QCOMPARE(draw(), want(rows));
+
+        // A new result shows on the next frame; the caller's title is kept.
+        table.RegistHiScore(QStringLiteral("ACE"), 100);
+        QCOMPARE(title, QStringLiteral("HARD LEVEL BEST"));
+        rows.clear();
+        for (int i = 0; i < 15; ++i)
+            if (caption[i])
+                rows.append({caption[i], 1 + 16 * i, 10});
+        row(1, {"A", "C", "E"}, 0, 1, 40);
+        row(2, {"N", "O"}, 0, 4, 5);
+        row(3, {"B", "O", "B"}, 1, 2, 5);
+        QCOMPARE(draw(), want(rows));
+
+        // Times from a damaged file draw without indexing outside the digits.
+        table.InitHiScore();
+        table.RegistHiScore(QStringLiteral("X"), -3725);
+        table.RegistHiScore(QStringLiteral("Y"), INT_MAX);
+        const QImage damaged = draw();
+        QVERIFY(countNot(damaged, QRect(90, 40, 40, 25), 0) > 0);
+    }
+
     void bootScreen()
     {
         CDisplay d;
