@@ -13,11 +13,15 @@ const QColor PondColour(160, 192, 255);
 // top left of the line.
 void drawLine(QPainter *p, int x, int y, QStaticText &line, const QString &text)
 {
+    const QFontMetrics metrics = p->fontMetrics();
+    // A line wholly below the frame (the title's notice) leaves no pixel.
+    if (p->device() && y - metrics.ascent() >= p->device()->height())
+        return;
     if (line.text() != text) {
         line.setTextFormat(Qt::PlainText);
         line.setText(text);
     }
-    p->drawStaticText(QPointF(x, y - p->fontMetrics().ascent()), line);
+    p->drawStaticText(QPointF(x, y - metrics.ascent()), line);
 }
 
 } // namespace
