@@ -18,6 +18,7 @@
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
+#include "stylus.h"
 #include "testsupport.h"
 
 namespace {
@@ -44,15 +45,7 @@ long envNumber(const char *name, long fallback)
     return ok && v > 0 ? v : fallback;
 }
 
-void send(CGameWidget &w, QEvent::Type type, int x, int y)
-{
-    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease
-        ? Qt::MouseButtons(Qt::NoButton)
-        : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), b, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &e);
-}
+using stylus::send;
 
 struct Row {
     QString name;
