@@ -68,6 +68,14 @@ public:
     }
     // A tap: the press does nothing in play, the release dips or lifts.
     void tap() { press(w, 5, 5); release(w, 5, 5); }
+    // Dips over nothing, then lifts with every fish wholly over the scoop.
+    void catchAll()
+    {
+        tap();
+        for (int i = 0; i < 15; ++i)
+            put(w, i, InsideX, InsideY);
+        tap();
+    }
 
     ScopedWorkDir wd;
     CGameWidget w;
@@ -296,10 +304,7 @@ private slots:
     void fifteenthCatchWins()
     {
         Round r;
-        r.tap();
-        for (int i = 0; i < 15; ++i)
-            put(r.w, i, InsideX, InsideY);
-        r.tap();
+        r.catchAll();
         QCOMPARE(r.w.state(), S::STATE_CLEARED);
         QCOMPARE(r.w.restFish(), 0);
         QVERIFY(r.w.stopWatch().getClearTime() >= 0);
@@ -466,10 +471,7 @@ private slots:
     void fireworksRunOnlyOnTheClearScreenAndStartIdle()
     {
         Round r;
-        r.tap();
-        for (int i = 0; i < 15; ++i)
-            put(r.w, i, InsideX, InsideY);
-        r.tap();
+        r.catchAll();
         QCOMPARE(r.w.state(), S::STATE_CLEARED);
         srand(7);
         bool moving = false;
