@@ -128,6 +128,24 @@ public:
         return m_proc.state() == QProcess::NotRunning || m_proc.waitForFinished(ms);
     }
 
+    // Closes the window as a window manager would and waits for the end.
+    // A request that goes unanswered is repeated (once seen on a loaded
+    // machine right after start-up), and said so, with the window's state.
+    bool closeAndWait()
+    {
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            close();
+            if (exited(5000)) {
+                if (attempt > 1)
+                    qWarning("the window closed on request %d", attempt);
+                return true;
+            }
+            qWarning("close request %d unanswered; window: %s", attempt,
+                     qPrintable(xdotool({"getwindowname", QString::number(m_window)})));
+        }
+        return false;
+    }
+
     QProcess &process() { return m_proc; }
 
 private:
@@ -175,8 +193,7 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(".vemko")));
         QVERIFY(!QFile::exists(dir.filePath(".vemko/vemkoeasy.dat")));
 
-        game.close();
-        QVERIFY(game.exited());
+        QVERIFY(game.closeAndWait());
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
         QVERIFY(!QFile::exists(dir.filePath(".vemko/vemkoeasy.dat")));
@@ -213,8 +230,7 @@ private slots:
         QVERIFY(at(play, 120, 249) != Pond ||      // the scoop sits under the
                 at(play, 110, 240) != Pond);        // stylus
 
-        game.close();
-        QVERIFY(game.exited());
+        QVERIFY(game.closeAndWait());
         QCOMPARE(game.process().exitCode(), 0);
     }
 
@@ -266,8 +282,7 @@ private slots:
         QVERIFY2(agree > 5 && disagree <= agree / 4,
                  qPrintable(QStringLiteral("%1/%2").arg(agree).arg(disagree)));
 
-        game.close();
-        QVERIFY(game.exited());
+        QVERIFY(game.closeAndWait());
         QCOMPARE(game.process().exitCode(), 0);
     }
 };
