@@ -117,7 +117,9 @@ public:
         ev.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&ev));
-        xcb_flush(c);
+        // A round trip before hanging up: the server has then handled the
+        // request, which a busy server otherwise may drop with the link.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         xcb_disconnect(c);
     }
 
