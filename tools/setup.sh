@@ -27,10 +27,10 @@ vemko_install() {
     apt-get install -y -qq "${missing[@]}"
 }
 
-# vemko_build DIR [cmake options...]
+# vemko_build DIR TARGET [cmake options...]; TARGET "all" builds everything.
 vemko_build() {
-    local dir=$1
-    shift
+    local dir=$1 target=$2
+    shift 2
     cmake -S "$vemko_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" --target "$target" -j "$(nproc)"
 }
