@@ -24,6 +24,28 @@ void drawLine(QPainter *p, int x, int y, QStaticText &line, const QString &text)
     p->drawStaticText(QPointF(x, y - metrics.ascent()), line);
 }
 
+// The smallest rectangle holding every pixel that is not fully clear: a
+// picture drawn from it alone puts the same pixels on the frame.
+QRect visibleRect(const QPixmap &pixmap)
+{
+    const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect used;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int left = -1, right = -1;
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(line[x])) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        if (left >= 0)
+            used |= QRect(left, y, right - left + 1, 1);
+    }
+    return used;
+}
+
 } // namespace
 
 void CDisplay::loadPicture(QPixmap &pixmap, const char *name)
@@ -73,6 +95,11 @@ void CDisplay::loadImages()
     loadPicture(m_TimeUnitImages[2], "sec");
     loadPicture(m_StartBtnImage, "startlogo_small");
     loadPicture(m_BootLogoImage, "bootlogo");
+
+    // The title's brush strokes leave much of its pictures clear.
+    m_SubTitleUsed = visibleRect(m_SubTitleImage);
+    m_TitleUsed = visibleRect(m_TitleImage);
+    m_TitleNumUsed = visibleRect(m_TitleNumImage);
 }
 
 QPixmap *CDisplay::GetNetImages()
@@ -123,9 +150,9 @@ void CDisplay::DrawBootLogo(QPainter *p, int w, int h)
 
 void CDisplay::setTitle(QPainter *p)
 {
-    p->drawPixmap(35, 50, m_SubTitleImage);
-    p->drawPixmap(40, 60, m_TitleImage);
-    p->drawPixmap(150, 135, m_TitleNumImage);
+    p->drawPixmap(QPoint(35, 50) + m_SubTitleUsed.topLeft(), m_SubTitleImage, m_SubTitleUsed);
+    p->drawPixmap(QPoint(40, 60) + m_TitleUsed.topLeft(), m_TitleImage, m_TitleUsed);
+    p->drawPixmap(QPoint(150, 135) + m_TitleNumUsed.topLeft(), m_TitleNumImage, m_TitleNumUsed);
     // Below the 320-pixel field: the handheld never showed this line.
     p->setPen(QColor(0, 0, 0));
     drawLine(p, 110, 400, m_TitleNoticeText, QStringLiteral("Vemko2 - scoop them all"));
@@ -208,13 +235,5 @@ void CDisplay::renderList(const ListContent &content)
     }
     p.end();
     // Only the part that holds something is laid over the frame.
-    const QImage img = m_ListImage.toImage();
-    QRect used;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(line[x]))
-                used |= QRect(x, y, 1, 1);
-    }
-    m_ListRect = used;
+    m_ListRect = visibleRect(m_ListImage);
 }

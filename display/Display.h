@@ -55,6 +55,11 @@ private:
     QPixmap m_StartBtnImage;
     QPixmap m_BootLogoImage;
 
+    // The part of each title picture that is not clear, drawn alone.
+    QRect m_SubTitleUsed;
+    QRect m_TitleUsed;
+    QRect m_TitleNumUsed;
+
     // What a best-times list last showed, and its drawing: the table is
     // read every frame, but drawn again only when something in it changed.
     struct ListContent
