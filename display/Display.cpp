@@ -15,7 +15,8 @@ void drawLine(QPainter *p, int x, int y, QStaticText &line, const QString &text)
 {
     const QFontMetrics metrics = p->fontMetrics();
     // A line wholly below the frame (the title's notice) leaves no pixel.
-    if (p->device() && y - metrics.ascent() >= p->device()->height())
+    if (p->device() && p->worldTransform().type() == QTransform::TxNone
+        && y - metrics.ascent() >= p->device()->height())
         return;
     if (line.text() != text) {
         line.setTextFormat(Qt::PlainText);
