@@ -132,8 +132,8 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     srand(static_cast<unsigned int>(time(nullptr)));
 
     m_pTimer = new QTimer(this);
-    // A coarse timer may run several per cent slow; the attract cycle's
-    // 10 s / 5 s / 5 s and the wear of the paper count in ticks.
+    // A coarse timer lets single ticks wander by up to 5 %; the attract
+    // cycle's 10 s / 5 s / 5 s and the wear of the paper count in ticks.
     m_pTimer->setTimerType(Qt::PreciseTimer);
     m_pBuffer = nullptr;
 
