@@ -1,8 +1,8 @@
 #include "display/Display.h"
 
-#include <QFile>
 #include <QPainter>
 
+#include "platform/Resource.h"
 #include "score/ScoreMng.h"
 
 namespace {
@@ -49,16 +49,6 @@ QRect visibleRect(const QPixmap &pixmap)
 
 } // namespace
 
-void CDisplay::loadPicture(QPixmap &pixmap, const char *name)
-{
-    QFile f(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = f.readAll();
-    pixmap.loadFromData(reinterpret_cast<const uchar *>(data.constData()),
-                        static_cast<uint>(data.size()));
-}
-
 CDisplay::CDisplay()
 {
     loadImages();
@@ -78,24 +68,24 @@ void CDisplay::loadImages()
         "num0", "num1", "num2", "num3", "num4", "num5", "num6", "num7", "num8", "num9"};
 
     for (int i = 0; i < 8; ++i)
-        loadPicture(m_GoldFishImages[i], goldFish[i]);
+        Resource::loadPixmap(m_GoldFishImages[i], QLatin1String(goldFish[i]));
     for (int i = 0; i < 8; ++i)
-        loadPicture(m_BlackFishImages[i], blackFish[i]);
-    loadPicture(m_TitleImage, "title_small");
-    loadPicture(m_FishListImages[0], "kinlist1_small");
-    loadPicture(m_FishListImages[1], "kinlist2_small");
-    loadPicture(m_NetImages[0], "pointer1_small");
-    loadPicture(m_NetImages[1], "pointer2_small");
-    loadPicture(m_NetImages[2], "pointer3_small");
-    loadPicture(m_SubTitleImage, "logo2_small");
-    loadPicture(m_TitleNumImage, "titlenum_small");
+        Resource::loadPixmap(m_BlackFishImages[i], QLatin1String(blackFish[i]));
+    Resource::loadPixmap(m_TitleImage, QStringLiteral("title_small"));
+    Resource::loadPixmap(m_FishListImages[0], QStringLiteral("kinlist1_small"));
+    Resource::loadPixmap(m_FishListImages[1], QStringLiteral("kinlist2_small"));
+    Resource::loadPixmap(m_NetImages[0], QStringLiteral("pointer1_small"));
+    Resource::loadPixmap(m_NetImages[1], QStringLiteral("pointer2_small"));
+    Resource::loadPixmap(m_NetImages[2], QStringLiteral("pointer3_small"));
+    Resource::loadPixmap(m_SubTitleImage, QStringLiteral("logo2_small"));
+    Resource::loadPixmap(m_TitleNumImage, QStringLiteral("titlenum_small"));
     for (int i = 0; i < 10; ++i)
-        loadPicture(m_NumImages[i], digits[i]);
-    loadPicture(m_TimeUnitImages[0], "hour");
-    loadPicture(m_TimeUnitImages[1], "min");
-    loadPicture(m_TimeUnitImages[2], "sec");
-    loadPicture(m_StartBtnImage, "startlogo_small");
-    loadPicture(m_BootLogoImage, "bootlogo");
+        Resource::loadPixmap(m_NumImages[i], QLatin1String(digits[i]));
+    Resource::loadPixmap(m_TimeUnitImages[0], QStringLiteral("hour"));
+    Resource::loadPixmap(m_TimeUnitImages[1], QStringLiteral("min"));
+    Resource::loadPixmap(m_TimeUnitImages[2], QStringLiteral("sec"));
+    Resource::loadPixmap(m_StartBtnImage, QStringLiteral("startlogo_small"));
+    Resource::loadPixmap(m_BootLogoImage, QStringLiteral("bootlogo"));
 
     // The title's brush strokes leave much of its pictures clear.
     m_SubTitleUsed = visibleRect(m_SubTitleImage);

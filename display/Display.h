@@ -34,9 +34,6 @@ public:
 
     void DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title);
 
-    // Decodes ":/images/<name>.png"; a picture that fails stays empty.
-    static void loadPicture(QPixmap &pixmap, const char *name);
-
 private:
     void loadImages();
 

@@ -1,6 +1,6 @@
 #include "display/levelSelector.h"
 
-#include "display/Display.h"
+#include "platform/Resource.h"
 #include "score/button.h"
 
 namespace {
@@ -12,7 +12,7 @@ CLevelSelector::CLevelSelector()
     static const char *const names[4] = {"hard_small", "hardoff_small", "easy_small",
                                          "easyoff_small"};
     for (int i = 0; i < 4; ++i)
-        CDisplay::loadPicture(m_LevelImages[i], names[i]);
+        Resource::loadPixmap(m_LevelImages[i], QLatin1String(names[i]));
     m_bHard = false;
     m_pHardBtn = new CButton(&m_LevelImages[IMG_HARD_OFF], 130, 210);
     m_pEasyBtn = new CButton(&m_LevelImages[IMG_EASY], 70, 210);

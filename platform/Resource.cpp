@@ -1,6 +1,7 @@
 #include "platform/Resource.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <QRegularExpression>
 
 QString Resource::findSound(const QString &name)
@@ -13,4 +14,14 @@ QString Resource::findSound(const QString &name)
         return QString();
     const QString path = QStringLiteral(":/sounds/") + m.captured(1) + QStringLiteral(".wav");
     return QFile::exists(path) ? path : QString();
+}
+
+void Resource::loadPixmap(QPixmap &pixmap, const QString &name)
+{
+    QFile f(QStringLiteral(":/images/") + name + QStringLiteral(".png"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = f.readAll();
+    pixmap.loadFromData(reinterpret_cast<const uchar *>(data.constData()),
+                        static_cast<uint>(data.size()));
 }

@@ -1,23 +1,9 @@
 #include "score/StringDisplay.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QString>
 
-namespace {
-
-// A picture that cannot be read or decoded stays empty and draws as nothing.
-void decode(QPixmap *pixmap, const QString &name)
-{
-    QFile file(QStringLiteral(":/images/%1.png").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = file.readAll();
-    pixmap->loadFromData(reinterpret_cast<const uchar *>(data.constData()),
-                         static_cast<uint>(data.size()));
-}
-
-} // namespace
+#include "platform/Resource.h"
 
 CStringDisplay::CStringDisplay()
 {
@@ -30,17 +16,17 @@ void CStringDisplay::loadImage()
 {
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     for (int i = 0; i < letters.size(); ++i) {
-        decode(&m_Glyph[i], letters.mid(i, 1));
+        Resource::loadPixmap(m_Glyph[i], letters.mid(i, 1));
         m_GlyphChar[i] = letters.at(i);
     }
-    decode(&m_Glyph[26], QStringLiteral("dot"));
+    Resource::loadPixmap(m_Glyph[26], QStringLiteral("dot"));
     m_GlyphChar[26] = QLatin1Char('.');
-    decode(&m_Glyph[27], QStringLiteral("Hihun"));
+    Resource::loadPixmap(m_Glyph[27], QStringLiteral("Hihun"));
     m_GlyphChar[27] = QLatin1Char('-');
 
-    decode(&m_Special[IMG_LEFT], QStringLiteral("arrow2"));
-    decode(&m_Special[IMG_RIGHT], QStringLiteral("arrow1"));
-    decode(&m_Special[IMG_DEL], QStringLiteral("del"));
+    Resource::loadPixmap(m_Special[IMG_LEFT], QStringLiteral("arrow2"));
+    Resource::loadPixmap(m_Special[IMG_RIGHT], QStringLiteral("arrow1"));
+    Resource::loadPixmap(m_Special[IMG_DEL], QStringLiteral("del"));
 }
 
 int CStringDisplay::getImageIndex(QChar ch)

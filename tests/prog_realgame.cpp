@@ -13,7 +13,7 @@
 
 #include <xcb/xcb.h>
 
-#include "display/Display.h"
+#include "platform/Resource.h"
 
 namespace {
 
@@ -267,8 +267,8 @@ private slots:
         // The hours of rank 1 read 1 where the defaults would read 0: look
         // at the pixels where the two digit pictures differ.
         QPixmap one, zero;
-        CDisplay::loadPicture(one, "num1");
-        CDisplay::loadPicture(zero, "num0");
+        Resource::loadPixmap(one, QStringLiteral("num1"));
+        Resource::loadPixmap(zero, QStringLiteral("num0"));
         const QImage a = one.toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage b = zero.toImage().convertToFormat(QImage::Format_ARGB32);
         int agree = 0, disagree = 0;

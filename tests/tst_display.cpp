@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "display/Display.h"
+#include "platform/Resource.h"
 #include "score/ScoreMng.h"
 #include "testsupport.h"
 
@@ -20,7 +21,7 @@ QImage blank(QRgb fill = qRgb(160, 192, 255))
 QPixmap picture(const char *name)
 {
     QPixmap pm;
-    CDisplay::loadPicture(pm, name);
+    Resource::loadPixmap(pm, QLatin1String(name));
     return pm;
 }
 
