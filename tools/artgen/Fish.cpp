@@ -61,6 +61,42 @@ QPainterPath goldPelvic()
                           "C -6.4 -5.8 -5.6 -4.5 -5.0 -3.5 Z");
 }
 
+struct Stroke
+{
+    QColor colour;
+    double width;
+};
+
+struct Fade
+{
+    double x1, y1, x2, y2;
+    QColor from, to;
+};
+
+// A tail: the fin filled with a fade along the fish, with fine rays that
+// fan out from its root at rootX and bend by the given share of their end.
+template <size_t N>
+void paintTail(QPainter &p, const QPainterPath &tail, Stroke outline, Fade fill, Stroke rays,
+               const QPointF (&ends)[N], double rootX, double bend)
+{
+    p.setPen(QPen(outline.colour, outline.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QLinearGradient tg(fill.x1, fill.y1, fill.x2, fill.y2);
+    tg.setColorAt(0.0, fill.from);
+    tg.setColorAt(1.0, fill.to);
+    p.setBrush(tg);
+    p.drawPath(tail);
+    p.save();
+    p.setClipPath(tail);
+    p.setPen(QPen(rays.colour, rays.width, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (const QPointF &e : ends) {
+        QPainterPath ray(QPointF(rootX, 0));
+        ray.quadTo(QPointF((e.x() + rootX) / 2, e.y() * bend), e);
+        p.drawPath(ray);
+    }
+    p.restore();
+}
+
 void paintGoldfish(QPainter &p)
 {
     const QColor finGrey(150, 156, 168, 205), finEdge(92, 98, 112, 230);
@@ -68,24 +104,10 @@ void paintGoldfish(QPainter &p)
     const QColor outline(118, 38, 26, 235);
 
     // Tail: white, a little see-through, with fine rays.
-    const QPainterPath tail = goldTail();
-    p.setPen(QPen(QColor(150, 156, 176, 230), 0.55, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QLinearGradient tg(-8, 0, -22, 0);
-    tg.setColorAt(0.0, QColor(255, 255, 255, 235));
-    tg.setColorAt(1.0, QColor(246, 248, 255, 190));
-    p.setBrush(tg);
-    p.drawPath(tail);
-    p.save();
-    p.setClipPath(tail);
-    p.setPen(QPen(QColor(170, 176, 196, 170), 0.4, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    const double rayEnds[][2] = {{-21.0, -7.6}, {-18.5, -4.6}, {-17.0, -1.6}, {-18.0, 3.0}, {-20.0, 6.2}, {-21.6, 8.2}};
-    for (const auto &e : rayEnds) {
-        QPainterPath ray(QPointF(-8.6, 0));
-        ray.quadTo(QPointF((e[0] - 8.6) / 2, e[1] * 0.35), QPointF(e[0], e[1]));
-        p.drawPath(ray);
-    }
-    p.restore();
+    const QPointF goldRays[] = {{-21.0, -7.6}, {-18.5, -4.6}, {-17.0, -1.6}, {-18.0, 3.0}, {-20.0, 6.2}, {-21.6, 8.2}};
+    paintTail(p, goldTail(), {QColor(150, 156, 176, 230), 0.55},
+              {-8, 0, -22, 0, QColor(255, 255, 255, 235), QColor(246, 248, 255, 190)},
+              {QColor(170, 176, 196, 170), 0.4}, goldRays, -8.6, 0.35);
 
     // Side fins, both sides.
     p.setPen(QPen(finEdge, 0.45, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -178,24 +200,10 @@ void paintBlackFish(QPainter &p)
 {
     const QColor outline(18, 14, 6, 240);
 
-    const QPainterPath tail = blackTail();
-    p.setPen(QPen(QColor(24, 20, 10, 230), 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QLinearGradient tg(-7, 0, -22, 0);
-    tg.setColorAt(0.0, QColor(52, 46, 28, 240));
-    tg.setColorAt(1.0, QColor(44, 38, 22, 200));
-    p.setBrush(tg);
-    p.drawPath(tail);
-    p.save();
-    p.setClipPath(tail);
-    p.setPen(QPen(QColor(112, 100, 66, 150), 0.45, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    const double rayEnds[][2] = {{-20.0, -10.0}, {-19.0, -6.6}, {-21.4, -0.2}, {-19.0, 6.6}, {-20.0, 10.2}};
-    for (const auto &e : rayEnds) {
-        QPainterPath ray(QPointF(-8.0, 0));
-        ray.quadTo(QPointF((e[0] - 8.0) / 2, e[1] * 0.4), QPointF(e[0], e[1]));
-        p.drawPath(ray);
-    }
-    p.restore();
+    const QPointF blackRays[] = {{-20.0, -10.0}, {-19.0, -6.6}, {-21.4, -0.2}, {-19.0, 6.6}, {-20.0, 10.2}};
+    paintTail(p, blackTail(), {QColor(24, 20, 10, 230), 0.5},
+              {-7, 0, -22, 0, QColor(52, 46, 28, 240), QColor(44, 38, 22, 200)},
+              {QColor(112, 100, 66, 150), 0.45}, blackRays, -8.0, 0.4);
 
     p.setPen(QPen(QColor(24, 20, 10, 220), 0.45, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(QColor(60, 54, 34, 215));
