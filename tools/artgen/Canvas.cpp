@@ -16,15 +16,45 @@ namespace art {
 namespace {
 // 72 dpi, written into every PNG's pHYs chunk.
 constexpr int kDotsPerMeter = 2835;
+
+QImage tagged(QImage img)
+{
+    img.setDotsPerMeterX(kDotsPerMeter);
+    img.setDotsPerMeterY(kDotsPerMeter);
+    return img;
+}
 }
 
 QImage blank(int w, int h)
 {
-    QImage img(w, h, QImage::Format_ARGB32);
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    img.setDotsPerMeterX(kDotsPerMeter);
-    img.setDotsPerMeterY(kDotsPerMeter);
-    return img;
+    return tagged(img);
+}
+
+QImage premultiplied(const QImage &img)
+{
+    // Qt's premultiplying is plain integer arithmetic on every processor.
+    return img.format() == QImage::Format_ARGB32_Premultiplied
+        ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage straight(const QImage &imgIn)
+{
+    // By hand: Qt's own conversion takes a reciprocal estimate whose last
+    // bit differs between processors.
+    const QImage img = premultiplied(imgIn);
+    QImage out(img.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int a = qAlpha(src[x]);
+            auto un = [a](int c) { return std::min(255, (c * 255 + a / 2) / a); };
+            dst[x] = a == 0 ? 0u : qRgba(un(qRed(src[x])), un(qGreen(src[x])), un(qBlue(src[x])), a);
+        }
+    }
+    return tagged(out);
 }
 
 QImage supersampled(int w, int h, const std::function<void(QPainter &)> &fn, int ss)
@@ -42,7 +72,7 @@ QImage supersampled(int w, int h, const std::function<void(QPainter &)> &fn, int
 
 QImage downsample(const QImage &bigIn, int f)
 {
-    const QImage big = bigIn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage big = premultiplied(bigIn);
     const int w = big.width() / f, h = big.height() / f;
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     const int n = f * f;
@@ -62,15 +92,12 @@ QImage downsample(const QImage &bigIn, int f)
             dst[x] = qRgba((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n, (a + n / 2) / n);
         }
     }
-    QImage res = out.convertToFormat(QImage::Format_ARGB32);
-    res.setDotsPerMeterX(kDotsPerMeter);
-    res.setDotsPerMeterY(kDotsPerMeter);
-    return res;
+    return tagged(out);
 }
 
 QImage blurred(const QImage &imgIn, double sigma)
 {
-    const QImage img = imgIn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage img = premultiplied(imgIn);
     const int w = img.width(), h = img.height();
     const int radius = std::max(1, int(std::ceil(sigma * 3.0)));
     std::vector<double> k(2 * radius + 1);
@@ -119,27 +146,27 @@ QImage blurred(const QImage &imgIn, double sigma)
             const int al = q(s[0]);
             out.setPixel(x, y, qRgba(std::min(q(s[1]), al), std::min(q(s[2]), al), std::min(q(s[3]), al), al));
         }
-    QImage res = out.convertToFormat(QImage::Format_ARGB32);
-    res.setDotsPerMeterX(kDotsPerMeter);
-    res.setDotsPerMeterY(kDotsPerMeter);
-    return res;
+    return tagged(out);
 }
 
 QImage recoloured(const QImage &imgIn, const QColor &c, double opacity)
 {
-    QImage img = imgIn.convertToFormat(QImage::Format_ARGB32);
+    QImage img = premultiplied(imgIn).copy();
     for (int y = 0; y < img.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const int al = std::clamp(int(std::lround(qAlpha(line[x]) * opacity * c.alphaF())), 0, 255);
-            line[x] = qRgba(c.red(), c.green(), c.blue(), al);
+            line[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), al));
         }
     }
-    return img;
+    return tagged(img);
 }
 
 void compose(QImage &dst, const QImage &src, int x, int y, QPainter::CompositionMode mode)
 {
+    // Only premultiplied targets: blending onto straight ARGB32 goes
+    // through Qt's processor-dependent conversion on every write.
+    dst = premultiplied(dst);
     QPainter p(&dst);
     p.setCompositionMode(mode);
     p.drawImage(x, y, src);
@@ -153,9 +180,8 @@ QImage glowOf(const QImage &shape, const QColor &c, double sigma, double strengt
 
 bool savePng(const QImage &img, const QString &path)
 {
-    QImage out = img;
-    out.setDotsPerMeterX(kDotsPerMeter);
-    out.setDotsPerMeterY(kDotsPerMeter);
+    // Straight alpha converted here, so the writer has nothing to convert.
+    const QImage out = tagged(img.format() == QImage::Format_Indexed8 ? img : straight(img));
     QImageWriter w(path, "png");
     w.setCompression(9);
     return w.write(out);

@@ -1,5 +1,11 @@
 // Small drawing toolkit shared by every picture: canvases, supersampling,
 // blur, compositing, path helpers and a seeded noise source.
+//
+// Every canvas is premultiplied ARGB32 and only becomes straight alpha when
+// it is written, by our own exact arithmetic: Qt's painting onto
+// premultiplied pixels gives the same result on every x86-64 processor, but
+// its conversion to straight alpha does not (it rounds a reciprocal
+// estimate that differs from processor to processor).
 #pragma once
 
 #include <QColor>
@@ -19,9 +25,14 @@ struct Picture
     QImage image;
 };
 
-// Transparent ARGB32 picture with a fixed resolution tag, so the PNG bytes
-// never depend on the machine's screen.
+// Transparent premultiplied picture with a fixed resolution tag, so the PNG
+// bytes never depend on the machine's screen.
 QImage blank(int w, int h);
+
+QImage premultiplied(const QImage &img);
+
+// Straight-alpha ARGB32, rounded to nearest; clear pixels become 0.
+QImage straight(const QImage &img);
 
 // Runs fn on a canvas `ss` times larger (the painter is already scaled, so fn
 // draws in final pixels) and box-filters the result down to w x h.
@@ -42,7 +53,8 @@ void compose(QImage &dst, const QImage &src, int x = 0, int y = 0,
 // A soft glow around the opaque parts of shape: blurred, tinted, strengthened.
 QImage glowOf(const QImage &shape, const QColor &c, double sigma, double strength);
 
-// Writes an ARGB32 or Indexed8 PNG; false when the file could not be written.
+// Writes an RGBA PNG (or a palette PNG for an Indexed8 image); false when
+// the file could not be written.
 bool savePng(const QImage &img, const QString &path);
 
 // Absolute path commands "M x y", "L x y", "Q x1 y1 x y", "C x1 y1 x2 y2 x y",

@@ -187,6 +187,13 @@ QPainterPath blackFin()
 }
 
 const double kEyeX = 7.4, kEyeY = 6.3, kEyeR = 3.0;
+const double kGlintR = 0.55;
+const QColor kGlint(255, 255, 255, 235);
+
+QPointF glintCentre(double side)
+{
+    return QPointF(kEyeX + 1.0, kEyeY * side + 0.3 * side);
+}
 
 QPainterPath blackEyes()
 {
@@ -196,7 +203,9 @@ QPainterPath blackEyes()
     return e;
 }
 
-void paintBlackFish(QPainter &p)
+// glints false leaves out the eyes' highlights, for frames that set them
+// on the pixel grid themselves.
+void paintBlackFish(QPainter &p, bool glints)
 {
     const QColor outline(18, 14, 6, 240);
 
@@ -252,8 +261,23 @@ void paintBlackFish(QPainter &p)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(8, 6, 4));
         p.drawEllipse(c + QPointF(0.5, 0.9 * side), 1.55, 1.55);
-        p.setBrush(QColor(255, 255, 255, 235));
-        p.drawEllipse(c + QPointF(1.0, 0.3 * side), 0.55, 0.55);
+        if (glints) {
+            p.setBrush(kGlint);
+            p.drawEllipse(glintCentre(side), kGlintR, kGlintR);
+        }
+    }
+}
+
+// A highlight smaller than a pixel lights one pixel or smears over four,
+// depending on where the turned frame puts it: it would flicker as the fish
+// turns. Each frame centres it on the pixel it falls in instead.
+void paintSnappedGlints(QPainter &p, const QTransform &frame)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGlint);
+    for (double side : {-1.0, 1.0}) {
+        const QPointF at = frame.map(glintCentre(side));
+        p.drawEllipse(QPointF(std::floor(at.x()) + 0.5, std::floor(at.y()) + 0.5), kGlintR, kGlintR);
     }
 }
 
@@ -370,7 +394,7 @@ void paint(QPainter &p, Kind kind)
     if (kind == Goldfish)
         paintGoldfish(p);
     else
-        paintBlackFish(p);
+        paintBlackFish(p, true);
 }
 
 QList<QRect> hitRects(Kind kind, int suffix)
@@ -414,8 +438,15 @@ QList<art::Picture> frames(Kind kind, QStringList *report)
         const QString name = kind == Goldfish ? QStringLiteral("goldfish%1_small").arg(f.suffix)
                                               : QStringLiteral("fish2_%1_small").arg(f.suffix);
         const QImage img = art::supersampled(f.w, f.h, [&](QPainter &p) {
+            p.save();
             p.setTransform(transformOf(pl), true);
-            paint(p, kind);
+            if (kind == Goldfish)
+                paintGoldfish(p);
+            else
+                paintBlackFish(p, false);
+            p.restore();
+            if (kind == BlackFish)
+                paintSnappedGlints(p, transformOf(pl));
         }, 8);
         out.append({name, img});
         if (report)

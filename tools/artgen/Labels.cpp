@@ -9,8 +9,6 @@ namespace labels {
 
 namespace {
 
-const QColor kPond(160, 192, 255);
-
 struct Style
 {
     QColor top, bottom;   // fill, top to bottom of the letters
@@ -101,55 +99,43 @@ QList<art::Picture> units()
     return out;
 }
 
-// The palette picture of the sub-title: edges blended onto the pond, where
-// it is always drawn, and everything faint left fully clear.
-QImage indexedOnPond(const QImage &src)
+// The sub-title as a palette picture. Its edges keep their own alpha in the
+// palette (fish swim under it on the title, so nothing may be blended onto
+// the pond beforehand); index 0 is the one fully clear colour.
+QImage paletted(const QImage &src)
 {
-    QImage flat(src.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x) {
-            const QRgb px = src.pixel(x, y);
-            const int a = qAlpha(px);
-            if (a < 80) {
-                flat.setPixel(x, y, qRgba(0, 0, 0, 0));
-                continue;
-            }
-            const double t = a / 255.0;
-            auto ch = [t](int c, int bg) { return int(c * t + bg * (1 - t) + 0.5); };
-            flat.setPixel(x, y, qRgb(ch(qRed(px), kPond.red()), ch(qGreen(px), kPond.green()),
-                                     ch(qBlue(px), kPond.blue())));
-        }
-    // Coarser colour steps until the picture fits a 255-colour palette.
+    const QImage img = art::straight(src);
+    // Coarser colour and alpha steps until the picture fits 256 entries.
     for (int shift = 0; shift < 8; ++shift) {
-        QList<QRgb> table{qRgba(0, 0, 0, 0)};
-        QHash<QRgb, int> index;
-        bool full = false;
         const int mask = 0xff & ~((1 << shift) - 1), half = shift ? 1 << (shift - 1) : 0;
         auto q = [&](int c) { return std::min(255, (c & mask) + half); };
-        for (int y = 0; y < flat.height() && !full; ++y)
-            for (int x = 0; x < flat.width(); ++x) {
-                const QRgb px = flat.pixel(x, y);
-                if (qAlpha(px) == 0)
+        auto entry = [&](QRgb px) -> QRgb {
+            // Whatever would round to nothing stays clear.
+            const int a = qAlpha(px) < 4 ? 0 : (qAlpha(px) == 255 ? 255 : q(qAlpha(px)));
+            return a == 0 ? 0u : qRgba(q(qRed(px)), q(qGreen(px)), q(qBlue(px)), a);
+        };
+        QList<QRgb> table{0u};
+        QHash<QRgb, int> index{{0u, 0}};
+        bool full = false;
+        for (int y = 0; y < img.height() && !full; ++y)
+            for (int x = 0; x < img.width() && !full; ++x) {
+                const QRgb c = entry(img.pixel(x, y));
+                if (index.contains(c))
                     continue;
-                const QRgb c = qRgb(q(qRed(px)), q(qGreen(px)), q(qBlue(px)));
-                if (!index.contains(c)) {
-                    if (table.size() == 256) {
-                        full = true;
-                        break;
-                    }
+                if (table.size() == 256)
+                    full = true;
+                else {
                     index.insert(c, int(table.size()));
                     table.append(c);
                 }
             }
         if (full)
             continue;
-        QImage out(flat.size(), QImage::Format_Indexed8);
+        QImage out(img.size(), QImage::Format_Indexed8);
         out.setColorTable(table);
-        for (int y = 0; y < flat.height(); ++y)
-            for (int x = 0; x < flat.width(); ++x) {
-                const QRgb px = flat.pixel(x, y);
-                out.setPixel(x, y, qAlpha(px) == 0 ? 0 : index.value(qRgb(q(qRed(px)), q(qGreen(px)), q(qBlue(px)))));
-            }
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                out.setPixel(x, y, index.value(entry(img.pixel(x, y))));
         return out;
     }
     return QImage();
@@ -199,7 +185,7 @@ QList<art::Picture> pictures()
                              placed(art::textPath(fontFile("DejaVuSansCondensed-BoldOblique.ttf"), QStringLiteral("goldfish")),
                                     QRectF(2.5, 2.5, 60, 21), 1.35),
                              {QColor(255, 240, 80), QColor(255, 138, 16), QColor(110, 44, 0), 2.2, QColor(255, 255, 255, 150)});
-    logo.image = indexedOnPond(logo.image);
+    logo.image = paletted(logo.image);
     out.append(logo);
     return out;
 }

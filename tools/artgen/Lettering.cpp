@@ -40,8 +40,9 @@ const char *const kLetters[26] = {
 const QColor kGlow(40, 72, 236);
 
 // The shared neon look: violet strokes with a light core over a soft blue
-// glow, all from one skeleton.
-QImage violet(int w, int h, const QPainterPath &skeleton, double width)
+// glow, all from one skeleton. The glow's sigma is kept small enough that
+// it fades out inside the cell (see glyphs()).
+QImage violet(int w, int h, const QPainterPath &skeleton, double width, double glow)
 {
     auto stroke = [&](double pen, const QBrush &b) {
         return art::supersampled(w, h, [&](QPainter &p) {
@@ -52,7 +53,7 @@ QImage violet(int w, int h, const QPainterPath &skeleton, double width)
     };
     const QImage body = stroke(width, Qt::white);
     QImage out = art::blank(w, h);
-    art::compose(out, art::glowOf(body, kGlow, width * 0.5, 1.9));
+    art::compose(out, art::glowOf(body, kGlow, glow, 1.9));
     art::compose(out, art::recoloured(body, QColor(118, 70, 214)));
     const QRectF b = skeleton.boundingRect();
     QLinearGradient core(0, b.top(), 0, b.bottom());
@@ -124,27 +125,33 @@ QImage title()
 QImage titleNumeral()
 {
     const int w = 59, h = 76;
-        // Hangs below the end of the name, clear of the level buttons.
+    // Room for the whole glow on every side: the picture's lower edge meets
+    // the level buttons, so the glow must have faded out before it. Three
+    // pixels below the centre keeps the glow off the end of the name.
+    const double k = 0.8, sigma = 3.3;
     QPainterPath two = art::parsePath("M 13 30 C 13 17 23 11 32 11 C 44 11 49 22 45 31 "
                                       "C 41 40 27 50 13 64 C 24 61 36 62 49 63");
-    two = QTransform(0.86, 0, 0, 0.86, 4.5, 14.5).map(two);
+    const QRectF raw = two.boundingRect();
+    two = QTransform(k, 0, 0, k, w / 2.0 - raw.center().x() * k, h / 2.0 - raw.center().y() * k + 3).map(two);
+    const double nib = k / 0.86;
     const QImage ink = art::supersampled(w, h, [&](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setBrush(Qt::white);
-        art::brush(p, two, 10.5, 4.0, -35, 0.12, 0.12);
+        art::brush(p, two, 10.5 * nib, 4.0 * nib, -35, 0.12, 0.12);
     }, 8);
     QImage out = art::blank(w, h);
-    art::compose(out, art::glowOf(ink, QColor(236, 80, 220), 4.0, 1.5));
+    art::compose(out, art::glowOf(ink, QColor(236, 80, 220), sigma, 1.5));
     art::compose(out, art::glowOf(ink, QColor(150, 90, 255), 1.6, 1.3));
     art::compose(out, art::recoloured(ink, QColor(170, 110, 240)));
     // Hot core, white to pink down the stroke.
+    const QRectF b = two.boundingRect();
     const QImage core = art::supersampled(w, h, [&](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing, false);
-        QLinearGradient g(0, 22, 0, 70);
+        QLinearGradient g(0, b.top(), 0, b.bottom());
         g.setColorAt(0.0, QColor(255, 252, 255));
         g.setColorAt(1.0, QColor(255, 196, 244));
         p.setBrush(g);
-        art::brush(p, two, 6.0, 2.0, -35, 0.12, 0.12);
+        art::brush(p, two, 6.0 * nib, 2.0 * nib, -35, 0.12, 0.12);
     }, 8);
     art::compose(out, core);
     return out;
@@ -154,28 +161,40 @@ QImage titleNumeral()
 
 QList<art::Picture> glyphs()
 {
+    // Stroke plus glow fit the 16 x 16 cell with about two pixels to spare
+    // on every side, so no glow is cut flat by the picture's edge: the
+    // skeleton stands centred in the cell and the glow dies out within
+    // those two pixels.
+    const double s = 0.76, pen = 2.1, glow = 0.8;
+    const double y0 = (16 - 12 * s) / 2;
     QList<art::Picture> out;
-    const double s = 0.85, pen = 2.2;
     for (int i = 0; i < 26; ++i) {
         const QChar c = QChar(QLatin1Char(char('A' + i)));
         const bool narrow = c == QLatin1Char('N') || c == QLatin1Char('O');
         const int w = narrow ? 15 : 16;
-        out.append({QString(c), violet(w, 16, letterPath(i, (w - 10 * s) / 2, 2.9, s), pen)});
+        out.append({QString(c), violet(w, 16, letterPath(i, (w - 10 * s) / 2, y0, s), pen, glow)});
     }
     QPainterPath dot;
-    dot.moveTo(8, 12.6);
-    dot.lineTo(8.01, 12.6);
-    out.append({QStringLiteral("dot"), violet(16, 16, dot, 2.8)});
-    out.append({QStringLiteral("Hihun"), violet(16, 16, art::parsePath("M 4.6 8 L 11.4 8"), 2.4)});
-    out.append({QStringLiteral("arrow1"), violet(16, 16, art::parsePath("M 2.8 8 L 12.6 8 M 8.6 4.0 L 12.6 8 L 8.6 12.0"), pen)});
-    out.append({QStringLiteral("arrow2"), violet(16, 16, art::parsePath("M 13.2 8 L 3.4 8 M 7.4 4.0 L 3.4 8 L 7.4 12.0"), pen)});
-    // DEL: three small capitals side by side, drawn finer to fit one cell.
+    dot.moveTo(8, 12.0);
+    dot.lineTo(8.01, 12.0);
+    out.append({QStringLiteral("dot"), violet(16, 16, dot, 2.8, glow)});
+    out.append({QStringLiteral("Hihun"), violet(16, 16, art::parsePath("M 4.6 8 L 11.4 8"), 2.4, glow)});
+    out.append({QStringLiteral("arrow1"), violet(16, 16, art::parsePath("M 3.6 8 L 12.2 8 M 8.6 4.4 L 12.2 8 L 8.6 11.6"), pen, glow)});
+    out.append({QStringLiteral("arrow2"), violet(16, 16, art::parsePath("M 12.4 8 L 3.8 8 M 7.4 4.4 L 3.8 8 L 7.4 11.6"), pen, glow)});
+    // DEL: three small capitals side by side, narrowed and drawn finer so
+    // that the word keeps the same margin as the other keys.
     QPainterPath del;
-    const double ds = 0.42, dy = 5.4;
-    del.addPath(letterPath('D' - 'A', 0.8, dy, ds));
-    del.addPath(letterPath('E' - 'A', 6.0, dy, ds));
-    del.addPath(letterPath('L' - 'A', 11.0, dy, ds));
-    out.append({QStringLiteral("del"), violet(16, 16, del, 1.3)});
+    const double dx = 0.34, dy = 0.48, left = 2.2, step = 4.1;
+    auto small = [&](char letter, double x) {
+        QTransform t;
+        t.translate(x, 8 - 6 * dy);
+        t.scale(dx, dy);
+        return t.map(art::parsePath(kLetters[letter - 'A']));
+    };
+    del.addPath(small('D', left));
+    del.addPath(small('E', left + step));
+    del.addPath(small('L', left + 2 * step));
+    out.append({QStringLiteral("del"), violet(16, 16, del, 1.1, glow * 0.7)});
     return out;
 }
 
