@@ -62,6 +62,10 @@ private slots:
     void fishHitRectanglesLieOnTheFish();
     void scoopPaperFillsCatchingRectangle();
     void markAndLevelPicturesDiffer();
+    void glowFadesInsideItsPicture_data();
+    void glowFadesInsideItsPicture();
+    void subTitleEdgesAreTransparentNotPond();
+    void blackFishGlintsKeepTheirBrightness();
 };
 
 void TestArtwork::everyPicture_data()
@@ -207,6 +211,91 @@ void TestArtwork::markAndLevelPicturesDiffer()
         QCOMPARE(on.size(), off.size());
         QVERIFY2(meanOver(on, luma) > meanOver(off, luma) + 50, level);
     }
+}
+
+void TestArtwork::glowFadesInsideItsPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("titlenum_small") << QStringLiteral("titlenum_small");
+    for (char c = 'A'; c <= 'Z'; ++c)
+        QTest::newRow(QByteArray(1, c).constData()) << QString(QLatin1Char(c));
+    for (const char *n : {"dot", "Hihun", "arrow1", "arrow2", "del"})
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void TestArtwork::glowFadesInsideItsPicture()
+{
+    QFETCH(QString, name);
+    const QImage img = picture(name);
+    const int w = img.width(), h = img.height();
+    // A glow cut by the picture's edge shows as a hard line where the
+    // picture ends (on the title, the numeral's lower edge meets the level
+    // buttons). The glow must have faded to almost nothing at every edge
+    // pixel, and the solid strokes keep two pixels clear of every edge.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = qAlpha(img.pixel(x, y));
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool nearEdge = x < 2 || y < 2 || x > w - 3 || y > h - 3;
+            QVERIFY2(!edge || a <= 10, qPrintable(QStringLiteral("alpha %1 at edge (%2, %3)").arg(a).arg(x).arg(y)));
+            QVERIFY2(!nearEdge || a < 128, qPrintable(QStringLiteral("stroke at (%1, %2)").arg(x).arg(y)));
+        }
+}
+
+void TestArtwork::subTitleEdgesAreTransparentNotPond()
+{
+    // Fish swim under the sub-title on the title screen, so its outer
+    // pixels must be see-through, not mixed with the pond's colour before
+    // it is drawn: over black they keep the dark outline's colour.
+    const QImage img = picture(QStringLiteral("logo2_small")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int rim = 0, seeThrough = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            if (qAlpha(px) == 0)
+                continue;
+            bool outer = false;
+            for (const QPoint &d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint q = QPoint(x, y) + d;
+                outer = outer || !img.rect().contains(q) || qAlpha(img.pixel(q)) == 0;
+            }
+            if (!outer)
+                continue;
+            ++rim;
+            seeThrough += qAlpha(px) < 255;
+            QVERIFY2(qBlue(px) <= 40, qPrintable(QStringLiteral("pond blue %1 at (%2, %3)").arg(qBlue(px)).arg(x).arg(y)));
+        }
+    QVERIFY(rim > 50);
+    QVERIFY2(seeThrough * 10 >= rim * 9, qPrintable(QStringLiteral("%1 of %2 edge pixels see-through").arg(seeThrough).arg(rim)));
+}
+
+void TestArtwork::blackFishGlintsKeepTheirBrightness()
+{
+    // Each eye's highlight is the brightest spot of the black fish. It
+    // must look the same in all eight headings, or it flickers as the
+    // fish turns.
+    int lo = 255, hi = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("fish2_%1_small").arg(i);
+        const QImage img = picture(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        struct Spot { int luma; QPoint at; };
+        QList<Spot> spots;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                spots.append({qGray(img.pixel(x, y)), QPoint(x, y)}); // over black
+        std::stable_sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) { return a.luma > b.luma; });
+        const Spot first = spots.first();
+        const auto second = std::find_if(spots.begin(), spots.end(), [&](const Spot &s) {
+            return (s.at - first.at).manhattanLength() >= 4;
+        });
+        QVERIFY(second != spots.end());
+        for (int luma : {first.luma, second->luma}) {
+            lo = std::min(lo, luma);
+            hi = std::max(hi, luma);
+        }
+    }
+    QVERIFY2(lo >= 180, qPrintable(QStringLiteral("dimmest glint %1").arg(lo)));
+    QVERIFY2(hi - lo <= 16, qPrintable(QStringLiteral("glints from %1 to %2").arg(lo).arg(hi)));
 }
 
 QTEST_MAIN(TestArtwork)
