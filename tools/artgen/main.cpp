@@ -4,7 +4,7 @@
 //
 // The images folder defaults to the project's images/, the icons folder to
 // dist/icons beside the images folder. Output is the same, byte for byte, on
-// every run.
+// every run and on every x86-64 processor (see README.md).
 #include "Canvas.h"
 #include "Fish.h"
 #include "Icons.h"
