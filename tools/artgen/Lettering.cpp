@@ -133,7 +133,7 @@ QImage titleNumeral()
                                       "C 41 40 27 50 13 64 C 24 61 36 62 49 63");
     const QRectF raw = two.boundingRect();
     two = QTransform(k, 0, 0, k, w / 2.0 - raw.center().x() * k, h / 2.0 - raw.center().y() * k + 3).map(two);
-    const double nib = k / 0.86;
+    const double nib = k / 0.86; // the nib was drawn for a scale of 0.86
     const QImage ink = art::supersampled(w, h, [&](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setBrush(Qt::white);
