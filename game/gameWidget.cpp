@@ -139,12 +139,7 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
 
     m_pNet = new Cnet(m_pDisplay->GetNetImages(), EasyStrength);
 
-    for (int i = 0; i < m_nFishNum; ++i) {
-        const int kind = choiceFish();
-        m_pFish[i] = new CFish(PondWidth, PondHeight, m_pDisplay->GetFishWidth(kind),
-                               m_pDisplay->GetFishHeight(kind), m_pDisplay->GetFishImages(kind));
-        setUpHitArea(m_pFish[i], kind);
-    }
+    createFish();
 
     for (int i = 0; i < FireWorksCount; ++i)
         m_pFireWorks[i] = new CFireWorks(240, 320);
@@ -392,6 +387,18 @@ void CGameWidget::mouseMoveEvent(QMouseEvent *e)
 {
     const QPoint pos = e->position().toPoint();
     m_pNet->setPos(pos.x() - ScoopGrip, pos.y() - ScoopGrip);
+}
+
+void CGameWidget::createFish()
+{
+    // Each fish draws its kind, then its place and heading, from the one
+    // generator.
+    for (int i = 0; i < m_nFishNum; ++i) {
+        const int kind = choiceFish();
+        m_pFish[i] = new CFish(PondWidth, PondHeight, m_pDisplay->GetFishWidth(kind),
+                               m_pDisplay->GetFishHeight(kind), m_pDisplay->GetFishImages(kind));
+        setUpHitArea(m_pFish[i], kind);
+    }
 }
 
 void CGameWidget::startRound(int x, int y)

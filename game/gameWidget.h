@@ -48,7 +48,26 @@ public:
     // The lettering shared with the name-entry screen.
     static CStringDisplay *m_pStringDisp;
 
-    // Round logic, public so that tools and tests can drive a round.
+public slots:
+    void timerTick();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+    void paint();
+
+private:
+    // Tests, tools and benchmarks drive and read the widget through it.
+    friend class CTestGameWidget;
+
+    // Composes one frame into the off-screen buffer without touching the
+    // screen: the same work paint() does, for tools and benchmarks.
+    void composeFrame(QPainter *p);
+
     void drawFish(QPainter *p, bool inWater);
     int choiceFish();
     void setUpHitArea(CFish *fish, int kind);
@@ -63,41 +82,7 @@ public:
     void registHiScoreData(bool hard);
     CScoreMng *getCurrentScoreMng();
 
-    // Read access for tests, tools and benchmarks.
-    GAME_STATE state() const { return static_cast<GAME_STATE>(m_nState); }
-    void setState(GAME_STATE s) { m_nState = static_cast<unsigned char>(s); }
-    int waitCount() const { return m_nWaitCount; }
-    int restFish() const { return m_nRestFish; }
-    int fishNum() const { return m_nFishNum; }
-    bool isEasy() const { return m_bEasy; }
-    Cnet *net() const { return m_pNet; }
-    CFish *fish(int i) const { return m_pFish[i]; }
-    CFireWorks *fireWorks(int i) const { return m_pFireWorks[i]; }
-    CStopWatch &stopWatch() { return m_StopWatch; }
-    CScoreMng *easyScore() const { return m_pEasyScore; }
-    CScoreMng *hardScore() const { return m_pHardScore; }
-    CHiScoreReg *hiScoreReg() const { return m_pHiScoreReg; }
-    CLevelSelector &levelSelector() { return m_LevelSelector; }
-    CDisplay *display() const { return m_pDisplay; }
-    const QPixmap *frameBuffer() const { return m_pBuffer; }
-
-    // Composes one frame into the off-screen buffer without touching the
-    // screen: the same work paint() does, for tools and benchmarks.
-    void composeFrame(QPainter *p);
-
-public slots:
-    void timerTick();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-
-    void paint();
-
-private:
+    void createFish();
     void startRound(int x, int y);
     void drawStatus(QPainter *p);
 
