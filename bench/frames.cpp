@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "display/fireworks.h"
-#include "tests/support/TestGameWidget.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "platform/QPEApplication.h"
 #include "score/HiScoreReg.h"
 #include "score/stopwatch.h"
+#include "tests/support/TestGameWidget.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/vemkoMainWin.h"
-#include "tests/support/TestGameWidget.h"
 #include "platform/QPEApplication.h"
+#include "tests/support/TestGameWidget.h"
 
 int main(int argc, char **argv)
 {

@@ -12,6 +12,9 @@
 
 #include "display/Display.h"
 #include "display/fireworks.h"
+#include "game/DefaultResults.h"
+#include "game/FishAreas.h"
+#include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
@@ -31,66 +34,30 @@ constexpr int TitleTicks = 100;
 constexpr int BestTimesTicks = 50;
 constexpr qint64 BootLogoMs = 2000;
 
-constexpr int PondWidth = 240;
-constexpr int PondHeight = 290;
 constexpr int EasyStrength = 5000;
 constexpr int HardStrength = 3700;
-constexpr int ScoopGrip = 24; // the stylus holds the scoop this far in
 constexpr int RimCost = 900;
 
 const QString DataDir = QStringLiteral(".vemko");
 const QString EasyScoreFile = QStringLiteral(".vemko/vemkoeasy.dat");
 const QString HardScoreFile = QStringLiteral(".vemko/vemkohard.dat");
 
-// Where head and body lie in each heading's picture; the catch test uses
-// these, not the picture itself. Indexed by CFish::AREA_TYPE.
-struct AreaRect { int x, y, w, h; };
-struct AreaList { int count; AreaRect rects[3]; };
+static_assert(FishAreas::TypeCount == CFish::AreaTypeCount, "one list per area type");
 
-const AreaList GoldFishAreas[8] = {
-    {1, {{6, 7, 12, 9}}},                                   // AREA_LEFT
-    {1, {{17, 6, 11, 8}}},                                  // AREA_RIGHT
-    {1, {{6, 7, 9, 11}}},                                   // AREA_UP
-    {1, {{7, 17, 9, 12}}},                                  // AREA_DOWN
-    {3, {{1, 1, 9, 10}, {10, 5, 3, 10}, {15, 9, 3, 8}}},    // AREA_LEFT_UP
-    {3, {{2, 19, 6, 8}, {9, 12, 3, 10}, {13, 10, 4, 9}}},   // AREA_LEFT_DOWN
-    {3, {{21, 1, 3, 12}, {15, 7, 4, 9}, {12, 12, 3, 7}}},   // AREA_RIGHT_UP
-    {3, {{11, 10, 4, 9}, {16, 15, 6, 9}, {22, 18, 5, 10}}}, // AREA_RIGHT_DOWN
-};
-
-const AreaList BlackFishAreas[8] = {
-    {1, {{4, 7, 10, 9}}},                                  // AREA_LEFT
-    {1, {{19, 7, 10, 9}}},                                 // AREA_RIGHT
-    {1, {{7, 4, 9, 10}}},                                  // AREA_UP
-    {1, {{8, 16, 7, 12}}},                                 // AREA_DOWN
-    {3, {{7, 7, 6, 6}, {10, 15, 2, 3}, {15, 10, 3, 7}}},   // AREA_LEFT_UP
-    {3, {{7, 16, 7, 6}, {9, 14, 9, 1}, {15, 16, 2, 3}}},   // AREA_LEFT_DOWN
-    {3, {{15, 10, 2, 7}, {18, 7, 6, 6}, {18, 14, 5, 2}}},  // AREA_RIGHT_UP
-    {3, {{13, 15, 6, 2}, {14, 18, 1, 5}, {16, 18, 7, 6}}}, // AREA_RIGHT_DOWN
-};
-
-void giveHitAreas(CFish *fish, const AreaList (&table)[8])
+void giveHitAreas(CFish *fish, const FishAreas::List (&table)[FishAreas::TypeCount])
 {
-    for (int type = 0; type < 8; ++type) {
-        const AreaList &list = table[type];
+    for (int type = 0; type < FishAreas::TypeCount; ++type) {
+        const FishAreas::List &list = table[type];
         CHitArea areas[3];
         CHitArea *pointers[3];
         for (int j = 0; j < list.count; ++j) {
-            const AreaRect &r = list.rects[j];
+            const FishAreas::Rect &r = list.rects[j];
             areas[j] = CHitArea(r.x, r.y, r.w, r.h);
             pointers[j] = &areas[j];
         }
         fish->setHitArea(static_cast<CFish::AREA_TYPE>(type), pointers, list.count);
     }
 }
-
-struct DefaultResult { const char *name; int score; };
-
-// Registered in this order; a smaller time ranks higher.
-const DefaultResult DefaultResults[10] = {
-    {"OXU", 240},   {"PLOMA", 270}, {"RIVAD", 280}, {"VAP", 290},  {"WOQ", 300},
-    {"BRUX", 310},  {"LUNEP", 320}, {"SOTAV", 330}, {"FENO", 340}, {"HOWK", 350},
-};
 
 } // namespace
 
@@ -429,12 +396,12 @@ void CGameWidget::setUpHitArea(CFish *fish, int kind)
 
 void CGameWidget::setUpWHFish(CFish *fish)
 {
-    giveHitAreas(fish, GoldFishAreas);
+    giveHitAreas(fish, FishAreas::GoldFish);
 }
 
 void CGameWidget::setUpBlackFish(CFish *fish)
 {
-    giveHitAreas(fish, BlackFishAreas);
+    giveHitAreas(fish, FishAreas::BlackFish);
 }
 
 void CGameWidget::initFishSpeed(int easy)

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "tests/support/TestGameWidget.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
+#include "tests/support/TestGameWidget.h"
 #include "tests/support/stylus.h"
 #include "testsupport.h"
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QPainter>
 
-#include "tests/support/TestGameWidget.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
+#include "tests/support/TestGameWidget.h"
 #include "tests/support/stylus.h"
 #include "testsupport.h"
 

@@ -7,11 +7,11 @@
 #include "display/Display.h"
 #include "display/fireworks.h"
 #include "display/levelSelector.h"
-#include "tests/support/TestGameWidget.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
+#include "tests/support/TestGameWidget.h"
 #include "tests/support/stylus.h"
 #include "testsupport.h"
 

@@ -21,11 +21,12 @@
 
 #include "display/Display.h"
 #include "display/fireworks.h"
-#include "tests/support/TestGameWidget.h"
-#include "tests/support/stylus.h"
+#include "game/Pond.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "platform/QPEApplication.h"
+#include "tests/support/TestGameWidget.h"
+#include "tests/support/stylus.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ using stylus::tap;
 constexpr int Width = QPEApplication::ScreenWidth;
 constexpr int Height = QPEApplication::ScreenHeight;
 constexpr unsigned Seed = 20240611;
-constexpr int Grip = 24;            // the stylus holds the scoop this far in
 constexpr double AwayX = 205;       // a corner of the pond where fish wait
 constexpr double AwayY = 255;
 constexpr int ClearSeconds = 3 * 60 + 25;
@@ -43,7 +43,7 @@ constexpr int ClearSeconds = 3 * 60 + 25;
 // Drags the scoop so that its corner lands on (x, y).
 void moveScoop(CTestGameWidget &w, int x, int y)
 {
-    stylus::drag(w, x + Grip, y + Grip);
+    stylus::drag(w, x + ScoopGrip, y + ScoopGrip);
 }
 
 QImage compose(CTestGameWidget &w, int frames = 1)
