@@ -178,29 +178,52 @@ void CGameWidget::paint()
 
 void CGameWidget::composeFrame(QPainter *p)
 {
-    if (m_nState == STATE_BOOT_LOGO) {
-        // The logo stays for two seconds while the event loop runs on; the
-        // first frame after that is already the title.
-        if (!m_BootClock.isValid())
-            m_BootClock.start();
-        if (m_BootClock.elapsed() < BootLogoMs) {
-            m_pDisplay->DrawBootLogo(p, width(), height());
-            return;
-        }
-        m_nState = STATE_TITLE;
-    }
+    if (showBootLogo(p))
+        return;
+    moveFish();
+    drawPond(p);
+    drawLayers(p);
+    // Decided after the layers: a scoop that tears during this frame still
+    // gets its gauge, as on the game-over screen.
+    if (showsStatus())
+        drawStatus(p);
+}
 
+bool CGameWidget::showBootLogo(QPainter *p)
+{
+    if (m_nState != STATE_BOOT_LOGO)
+        return false;
+    // The logo stays for two seconds while the event loop runs on; the
+    // first frame after that is already the title.
+    if (!m_BootClock.isValid())
+        m_BootClock.start();
+    if (m_BootClock.elapsed() < BootLogoMs) {
+        m_pDisplay->DrawBootLogo(p, width(), height());
+        return true;
+    }
+    m_nState = STATE_TITLE;
+    return false;
+}
+
+void CGameWidget::moveFish()
+{
     for (CFish *f : m_pFish) {
         if (m_bEasy)
             f->moveslow();
         else
             f->movefast();
     }
+}
 
+void CGameWidget::drawPond(QPainter *p)
+{
     // The clear screen covers the pond with black at once.
     if (m_nState != STATE_CLEARED)
         m_pDisplay->setBackGround(p, width(), height());
+}
 
+void CGameWidget::drawLayers(QPainter *p)
+{
     switch (m_nState) {
     case STATE_TITLE:
         drawFish(p, false);
@@ -249,18 +272,18 @@ void CGameWidget::composeFrame(QPainter *p)
     default: // STATE_START_PRESSED: the pond alone
         break;
     }
+}
 
-    // Decided after the layers: a scoop that tears during this frame still
-    // gets its gauge, as on the game-over screen.
+bool CGameWidget::showsStatus() const
+{
     switch (m_nState) {
     case STATE_TITLE:
     case STATE_PLAYING:
     case STATE_GAME_OVER:
     case STATE_CLEARED:
-        drawStatus(p);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

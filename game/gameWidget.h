@@ -64,9 +64,34 @@ private:
     // Tests, tools and benchmarks drive and read the widget through it.
     friend class CTestGameWidget;
 
-    // Composes one frame into the off-screen buffer without touching the
-    // screen: the same work paint() does, for tools and benchmarks.
+    // Composes one frame on p: the work of paint() without the screen.
+    // A frame also moves the game on; these are its steps, in order, and
+    // what each changes besides the pixels:
+    //  1. showBootLogo: the boot logo's clock starts on the first frame,
+    //     and the first frame two seconds later leaves the boot logo for
+    //     the title and goes on as a title frame. Until then the frame is
+    //     the logo alone and nothing else moves.
+    //  2. moveFish: every fish swims one step at the pace of the level in
+    //     force (m_bEasy), drawing from the C generator to turn and bounce.
+    //  3. drawPond: pixels only.
+    //  4. drawLayers: the current screen's layers (drawFish and the rest).
+    //     In play with the scoop in the water each fish slot wears the
+    //     paper by one, and a tear ends the round there and then (game
+    //     over, scoop out of the water). On the clear screen each firework
+    //     may launch, rises, bursts and fades, drawing from the generator
+    //     and playing its sounds. On the name entry the cursor's blink
+    //     counts down.
+    //  5. drawStatus, if showsStatus() for the state the layers left:
+    //     pixels only.
+    // What is kept for the next frame besides (the game-over line's
+    // layout, the best-times list's picture) never changes what shows.
     void composeFrame(QPainter *p);
+    bool showBootLogo(QPainter *p);
+    void moveFish();
+    void drawPond(QPainter *p);
+    void drawLayers(QPainter *p);
+    bool showsStatus() const;
+    void drawStatus(QPainter *p);
 
     void drawFish(QPainter *p, bool inWater);
     int choiceFish();
@@ -84,7 +109,6 @@ private:
 
     void createFish();
     void startRound(int x, int y);
-    void drawStatus(QPainter *p);
 
     QTimer *m_pTimer;
     QPixmap *m_pBuffer;
