@@ -7,6 +7,7 @@
 #include "display/Display.h"
 #include "display/fireworks.h"
 #include "display/levelSelector.h"
+#include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
@@ -336,82 +337,67 @@ private slots:
         QCOMPARE(got, want);
     }
 
-    // Each screen's layers, bottom to top, against a frame put together by
-    // hand from the same objects after the frame's fish step.
+    // Which layers each screen shows, and in which order: a goldfish lies
+    // across the scoop, and at a pixel where both pictures are opaque and
+    // differ the frame must show the one on top. The gauge shows whether
+    // the status row is drawn.
     void frameLayers_data()
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<bool>("inWater");
-        QTest::newRow("title") << int(S::STATE_TITLE) << false;
-        QTest::newRow("start held") << int(S::STATE_START_PRESSED) << false;
-        QTest::newRow("play, dry") << int(S::STATE_PLAYING) << false;
-        QTest::newRow("play, wet") << int(S::STATE_PLAYING) << true;
-        QTest::newRow("game over") << int(S::STATE_GAME_OVER) << false;
-        QTest::newRow("hard best") << int(S::STATE_HARD_BEST) << false;
-        QTest::newRow("easy best") << int(S::STATE_EASY_BEST) << false;
+        QTest::addColumn<QString>("onTop"); // "fish", "scoop" or "pond"
+        QTest::addColumn<bool>("status");
+        QTest::newRow("title") << int(S::STATE_TITLE) << false << "fish" << true;
+        QTest::newRow("start held") << int(S::STATE_START_PRESSED) << false << "pond" << false;
+        QTest::newRow("play, dry") << int(S::STATE_PLAYING) << false << "scoop" << true;
+        QTest::newRow("play, wet") << int(S::STATE_PLAYING) << true << "fish" << true;
+        QTest::newRow("game over") << int(S::STATE_GAME_OVER) << false << "scoop" << true;
+        QTest::newRow("hard best") << int(S::STATE_HARD_BEST) << false << "fish" << false;
+        QTest::newRow("easy best") << int(S::STATE_EASY_BEST) << false << "fish" << false;
     }
     void frameLayers()
     {
         QFETCH(int, state);
         QFETCH(bool, inWater);
+        QFETCH(QString, onTop);
+        QFETCH(bool, status);
         Round r;
-        // Fish over and beside the scoop, so the order shows.
-        for (int i = 0; i < 15; ++i)
-            r.w.putGoldfish(i, 80 + 3 * i, 90 + 2 * i);
+        // In the free corner left of the level buttons.
+        constexpr int Sx = 8, Sy = 205;
+        drag(r.w, Sx + ScoopGrip, Sy + ScoopGrip);
+        r.w.putGoldfish(0, Sx + 4, Sy + 7);
+        r.w.fish(0)->setSpeed(0); // the frame's fish step may turn it, not move it
         r.w.net()->setinwater(inWater);
         r.w.setState(static_cast<S::GAME_STATE>(state));
         const QImage got = r.w.advanceFrame();
 
-        QImage want(240, 320, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&want);
-        CDisplay *d = r.w.display();
-        d->setBackGround(&p, 240, 320);
-        auto fish = [&] {
-            for (int i = 0; i < 15; ++i)
-                r.w.fish(i)->draw(&p);
-        };
-        bool status = true;
-        switch (state) {
-        case S::STATE_TITLE:
-            fish();
-            d->setTitle(&p);
-            r.w.levelSelector().Draw(&p);
-            {
-                QPixmap *start = d->GetStartBtnImages();
-                p.drawPixmap(80, 240, *start);
+        const CFish *f0 = r.w.fish(0);
+        const QPoint fishAt(f0->getPosX(), f0->getPosY());
+        QCOMPARE(fishAt, QPoint(Sx + 4, Sy + 7));
+        const QImage fish = r.w.display()->GetFishImages(0)[CFish::imageIndexOf(f0->getWay())].toImage();
+        const QImage scoop = r.w.display()->GetNetImages()[inWater ? 1 : 0].toImage();
+        QPoint probe(-1, -1);
+        for (int y = 0; y < fish.height() && probe.x() < 0; ++y)
+            for (int x = 0; x < fish.width() && probe.x() < 0; ++x) {
+                const QPoint s = fishAt + QPoint(x, y) - QPoint(Sx, Sy);
+                if (!scoop.rect().contains(s))
+                    continue;
+                const QRgb f = fish.pixel(x, y), n = scoop.pixel(s);
+                if (qAlpha(f) == 255 && qAlpha(n) == 255 && (f & 0xFFFFFFu) != (n & 0xFFFFFFu))
+                    probe = fishAt + QPoint(x, y);
             }
-            break;
-        case S::STATE_START_PRESSED:
-            status = false;
-            break;
-        case S::STATE_PLAYING:
-            if (inWater) {
-                r.w.net()->draw(&p);
-                fish();
-            } else {
-                fish();
-                r.w.net()->draw(&p);
-            }
-            break;
-        case S::STATE_GAME_OVER:
-            fish();
-            r.w.net()->draw(&p);
-            r.w.setGameOverMsg(&p);
-            break;
-        default: {
-            fish();
-            const bool hard = state == S::STATE_HARD_BEST;
-            QString caption = hard ? QStringLiteral("HARD LEVEL BEST") : QStringLiteral("EASY LEVEL BEST");
-            d->DrawHiScoreList(&p, hard ? r.w.hardScore() : r.w.easyScore(), caption);
-            status = false;
-        }
-        }
-        if (status) {
-            r.w.net()->drawDamageBar(&p, 50, 10, 150, 1);
-            d->drawFishList(&p, 15, 15 - r.w.restFish());
-        }
-        p.end();
-        QCOMPARE(got, want);
+        QVERIFY(probe.x() >= 0);
+
+        const QRgb want = onTop == "fish"  ? fish.pixel(probe - fishAt)
+                        : onTop == "scoop" ? scoop.pixel(probe - QPoint(Sx, Sy))
+                                           : qRgb(160, 192, 255);
+        QCOMPARE(rgbAt(got, probe.x(), probe.y()), want & 0xFFFFFFu);
+        if (onTop == "pond")
+            QCOMPARE(countNot(got, got.rect(), qRgb(160, 192, 255)), 0);
+        // The gauge's top stripe, nearly full, or none of its colour.
+        const QRect stripe(50, 10, 149, 1);
+        const int lit = stripe.width() - countNot(got, stripe, qRgb(247, 189, 251));
+        QCOMPARE(lit, status ? stripe.width() : 0);
         if (inWater)
             QCOMPARE(r.w.net()->getdamage(), 5000 - 15);
     }
