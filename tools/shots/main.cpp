@@ -35,7 +35,7 @@ using stylus::tap;
 
 constexpr int Width = QPEApplication::ScreenWidth;
 constexpr int Height = QPEApplication::ScreenHeight;
-constexpr unsigned Seed = 20240611;
+constexpr unsigned Seed = 7;
 constexpr double AwayX = 205;       // a corner of the pond where fish wait
 constexpr double AwayY = 255;
 constexpr int ClearSeconds = 3 * 60 + 25;
