@@ -24,8 +24,10 @@ public:
     // the constructor does, so that a run is repeatable.
     void reseed(unsigned int seed);
 
-    // Composes the next frame on a 240 x 320 frame of fill, with everything a frame
-    // moves besides the pixels (see composeFrame), and returns it.
+    // Composes the next frame, with everything a frame moves besides the
+    // pixels (see composeFrame), on a 240 x 320 picture filled with fill
+    // (by default a red no frame leaves, so that an undrawn pixel shows),
+    // and returns it.
     QImage advanceFrame(QRgb fill = qRgb(255, 0, 0));
 
     // Fish i as a visible goldfish heading right, its corner at (x, y):
