@@ -45,7 +45,7 @@ public:
         release(w, 100, 249);
         for (int i = 0; i < 15; ++i)
             w.putGoldfish(i, AwayX, AwayY);
-        drag(w, ScoopX + 24, ScoopY + 24);
+        drag(w, ScoopX + ScoopGrip, ScoopY + ScoopGrip);
     }
     // A tap: the press does nothing in play, the release dips or lifts.
     void tap() { press(w, 5, 5); release(w, 5, 5); }
