@@ -365,7 +365,10 @@ private slots:
         // In the free corner left of the level buttons.
         constexpr int Sx = 8, Sy = 205;
         drag(r.w, Sx + ScoopGrip, Sy + ScoopGrip);
-        r.w.putGoldfish(0, Sx + 4, Sy + 7);
+        // Over the handle: whatever the fish's heading after the frame's
+        // step, both pictures are opaque in places there.
+        constexpr int Fx = Sx + 18, Fy = Sy + 17;
+        r.w.putGoldfish(0, Fx, Fy);
         r.w.fish(0)->setSpeed(0); // the frame's fish step may turn it, not move it
         r.w.net()->setinwater(inWater);
         r.w.setState(static_cast<S::GAME_STATE>(state));
@@ -373,8 +376,8 @@ private slots:
 
         const CFish *f0 = r.w.fish(0);
         const QPoint fishAt(f0->getPosX(), f0->getPosY());
-        QCOMPARE(fishAt, QPoint(Sx + 4, Sy + 7));
-        const QImage fish = r.w.display()->GetFishImages(0)[CFish::imageIndexOf(f0->getWay())].toImage();
+        QCOMPARE(fishAt, QPoint(Fx, Fy));
+        const QImage fish = f0->getImageList()[CFish::imageIndexOf(f0->getWay())].toImage();
         const QImage scoop = r.w.display()->GetNetImages()[inWater ? 1 : 0].toImage();
         QPoint probe(-1, -1);
         for (int y = 0; y < fish.height() && probe.x() < 0; ++y)

@@ -30,8 +30,9 @@ public:
     // and returns it.
     QImage advanceFrame(QRgb fill = qRgb(255, 0, 0));
 
-    // Fish i as a visible goldfish heading right, its corner at (x, y):
-    // its one rectangle is (17, 6, 11, 8) from there.
+    // Fish i visible, heading right with its corner at (x, y) and the
+    // goldfish's hit rectangles: its one rectangle is (17, 6, 11, 8) from
+    // there. Its pictures stay as they were; the catch never looks at them.
     void putGoldfish(int i, double x, double y);
 
     GAME_STATE state() const { return static_cast<GAME_STATE>(m_nState); }
