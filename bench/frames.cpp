@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,12 +23,12 @@
 #include <vector>
 
 #include "display/fireworks.h"
-#include "game/gameWidget.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "platform/QPEApplication.h"
 #include "score/HiScoreReg.h"
 #include "score/stopwatch.h"
+#include "tests/support/TestGameWidget.h"
 
 namespace {
 
@@ -52,8 +51,7 @@ public:
         : m_old(QDir::currentPath()), m_frame(W, H), m_target(W, H)
     {
         QDir::setCurrent(m_dir.path());
-        m_w = new CGameWidget;
-        m_w->findChild<QTimer *>()->stop();
+        m_w = new CTestGameWidget;
         m_w->resize(W, H);
         m_w->setState(S::STATE_TITLE);
         m_frame.fill(Qt::black);
@@ -85,14 +83,14 @@ public:
         screen.drawPixmap(0, 0, m_frame, 0, 0, -1, -1);
     }
 
-    CGameWidget &w() { return *m_w; }
+    CTestGameWidget &w() { return *m_w; }
 
 private:
     QTemporaryDir m_dir;
     QString m_old;
     QPixmap m_frame;
     QPixmap m_target;
-    CGameWidget *m_w = nullptr;
+    CTestGameWidget *m_w = nullptr;
 };
 
 // A screen: how to put the widget into it, and what to restore before each
@@ -101,25 +99,25 @@ private:
 struct Screen {
     const char *name;
     S::GAME_STATE state; // the screen it must still be on afterwards
-    void (*enter)(CGameWidget &);
-    void (*keep)(CGameWidget &); // cheap; runs inside the timed loop
-    bool (*drifted)(CGameWidget &); // when true, enter again, untimed
+    void (*enter)(CTestGameWidget &);
+    void (*keep)(CTestGameWidget &); // cheap; runs inside the timed loop
+    bool (*drifted)(CTestGameWidget &); // when true, enter again, untimed
 };
 
-void showAll(CGameWidget &w)
+void showAll(CTestGameWidget &w)
 {
     w.setNewGame();
     for (int i = 0; i < S::FishCount; ++i)
         w.fish(i)->setVisible(true);
 }
 
-void enterTitle(CGameWidget &w)
+void enterTitle(CTestGameWidget &w)
 {
     showAll(w);
     w.setState(S::STATE_TITLE);
 }
 
-void layFishOverScoop(CGameWidget &w)
+void layFishOverScoop(CTestGameWidget &w)
 {
     // A 5 x 3 block of fish centred on the scoop: the middle ones lie on the
     // paper, the outer ones across its rim and beside it.
@@ -129,7 +127,7 @@ void layFishOverScoop(CGameWidget &w)
     }
 }
 
-void keepPlaying(CGameWidget &w)
+void keepPlaying(CTestGameWidget &w)
 {
     w.setState(S::STATE_PLAYING);
     w.net()->setinwater(true);
@@ -137,7 +135,7 @@ void keepPlaying(CGameWidget &w)
     layFishOverScoop(w);
 }
 
-void enterPlaying(CGameWidget &w)
+void enterPlaying(CTestGameWidget &w)
 {
     showAll(w);
     w.net()->init(ScoopX, ScoopY, 5000);
@@ -145,7 +143,7 @@ void enterPlaying(CGameWidget &w)
     keepPlaying(w);
 }
 
-void enterGameOver(CGameWidget &w)
+void enterGameOver(CTestGameWidget &w)
 {
     showAll(w);
     w.net()->init(ScoopX, ScoopY, 5000);
@@ -164,7 +162,7 @@ void bloom(CFireWorks *fw)
         fw->dispFire(&p);
 }
 
-void enterCleared(CGameWidget &w)
+void enterCleared(CTestGameWidget &w)
 {
     w.stopWatch().setInstants(1000, 1000 + 3 * 3600 + 25 * 60 + 47);
     w.setState(S::STATE_CLEARED);
@@ -174,7 +172,7 @@ void enterCleared(CGameWidget &w)
     }
 }
 
-bool burstFaded(CGameWidget &w)
+bool burstFaded(CTestGameWidget &w)
 {
     for (int i = 0; i < S::FireWorksCount; ++i) {
         if (w.fireWorks(i)->state() != CFireWorks::FIRE_FLOWER)
@@ -183,13 +181,13 @@ bool burstFaded(CGameWidget &w)
     return w.state() != S::STATE_CLEARED;
 }
 
-void enterHardBest(CGameWidget &w)
+void enterHardBest(CTestGameWidget &w)
 {
     showAll(w);
     w.setState(S::STATE_HARD_BEST);
 }
 
-void enterNameEntry(CGameWidget &w)
+void enterNameEntry(CTestGameWidget &w)
 {
     w.setState(S::STATE_NAME_ENTRY);
     // Three letters typed, so the slots show real lettering.
@@ -199,8 +197,8 @@ void enterNameEntry(CGameWidget &w)
     w.hiScoreReg()->OnTap(10 + 40 * 3, 100 + 30 * 1);
 }
 
-void nothing(CGameWidget &) {}
-bool never(CGameWidget &) { return false; }
+void nothing(CTestGameWidget &) {}
+bool never(CTestGameWidget &) { return false; }
 
 const Screen Screens[] = {
     {"title", S::STATE_TITLE, enterTitle, nothing, never},
@@ -221,7 +219,7 @@ void runFloor(benchmark::State &st)
 
 void runScreen(benchmark::State &st, const Screen *s)
 {
-    CGameWidget &w = g_bench->w();
+    CTestGameWidget &w = g_bench->w();
     s->enter(w);
     for (auto _ : st) {
         if (s->drifted(w)) {
@@ -306,7 +304,7 @@ private:
 // out of the screen's part.
 void composeOnly(long frames)
 {
-    CGameWidget &w = g_bench->w();
+    CTestGameWidget &w = g_bench->w();
     g_bench->floorFrame();
     CALLGRIND_DUMP_STATS_AT("start-up");
     for (long i = 0; i < frames; ++i)

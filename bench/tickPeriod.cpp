@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/vemkoMainWin.h"
-#include "game/gameWidget.h"
 #include "platform/QPEApplication.h"
+#include "tests/support/TestGameWidget.h"
 
 int main(int argc, char **argv)
 {
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     win.showMaximized();
 
     CGameWidget *game = win.findChild<CGameWidget *>();
-    QTimer *timer = game ? game->findChild<QTimer *>() : nullptr;
+    QTimer *timer = game ? CTestGameWidget::frameTimer(*game) : nullptr;
     if (!timer) {
         std::fprintf(stderr, "no game timer found\n");
         return 1;

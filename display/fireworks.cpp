@@ -39,8 +39,9 @@ CFireWorks::~CFireWorks()
 
 void CFireWorks::makePosTable(int radius, int count, int *table)
 {
-    // The short pi is deliberate: it sets where the dots land, and with it
-    // the leftmost dot of every ring sits one pixel inside its radius.
+    // 3.14, not pi: the rings were laid out with it. Changing it moves the
+    // dots, and the leftmost dot of every ring would no longer sit one
+    // pixel inside its radius.
     const double step = (3.14 + 3.14) / count;
     double angle = 0.0;
     for (int i = 1; i <= count && angle < 6.28; ++i) {
@@ -102,7 +103,9 @@ QColor CFireWorks::dispFireFlower(int count, QPainter *p, QColor color, int *tab
     if (--table[0] == 0) {
         table[0] = CountdownStart;
         if (std::rand() % 3 == 1) {
-            // Separate statements keep the draws in red, green, blue order.
+            // One statement each: within one expression the order of the
+            // three draws would be unspecified, and the colours would
+            // depend on the compiler.
             const int r = std::rand() % 206 + 50;
             const int g = std::rand() % 206 + 50;
             const int b = std::rand() % 206 + 50;

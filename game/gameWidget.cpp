@@ -12,6 +12,9 @@
 
 #include "display/Display.h"
 #include "display/fireworks.h"
+#include "game/DefaultResults.h"
+#include "game/FishAreas.h"
+#include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
@@ -31,66 +34,30 @@ constexpr int TitleTicks = 100;
 constexpr int BestTimesTicks = 50;
 constexpr qint64 BootLogoMs = 2000;
 
-constexpr int PondWidth = 240;
-constexpr int PondHeight = 290;
 constexpr int EasyStrength = 5000;
 constexpr int HardStrength = 3700;
-constexpr int ScoopGrip = 24; // the stylus holds the scoop this far in
 constexpr int RimCost = 900;
 
 const QString DataDir = QStringLiteral(".vemko");
 const QString EasyScoreFile = QStringLiteral(".vemko/vemkoeasy.dat");
 const QString HardScoreFile = QStringLiteral(".vemko/vemkohard.dat");
 
-// Where head and body lie in each heading's picture; the catch test uses
-// these, not the picture itself. Indexed by CFish::AREA_TYPE.
-struct AreaRect { int x, y, w, h; };
-struct AreaList { int count; AreaRect rects[3]; };
+static_assert(FishAreas::TypeCount == CFish::AreaTypeCount, "one list per area type");
 
-const AreaList GoldFishAreas[8] = {
-    {1, {{6, 7, 12, 9}}},                                   // AREA_LEFT
-    {1, {{17, 6, 11, 8}}},                                  // AREA_RIGHT
-    {1, {{6, 7, 9, 11}}},                                   // AREA_UP
-    {1, {{7, 17, 9, 12}}},                                  // AREA_DOWN
-    {3, {{1, 1, 9, 10}, {10, 5, 3, 10}, {15, 9, 3, 8}}},    // AREA_LEFT_UP
-    {3, {{2, 19, 6, 8}, {9, 12, 3, 10}, {13, 10, 4, 9}}},   // AREA_LEFT_DOWN
-    {3, {{21, 1, 3, 12}, {15, 7, 4, 9}, {12, 12, 3, 7}}},   // AREA_RIGHT_UP
-    {3, {{11, 10, 4, 9}, {16, 15, 6, 9}, {22, 18, 5, 10}}}, // AREA_RIGHT_DOWN
-};
-
-const AreaList BlackFishAreas[8] = {
-    {1, {{4, 7, 10, 9}}},                                  // AREA_LEFT
-    {1, {{19, 7, 10, 9}}},                                 // AREA_RIGHT
-    {1, {{7, 4, 9, 10}}},                                  // AREA_UP
-    {1, {{8, 16, 7, 12}}},                                 // AREA_DOWN
-    {3, {{7, 7, 6, 6}, {10, 15, 2, 3}, {15, 10, 3, 7}}},   // AREA_LEFT_UP
-    {3, {{7, 16, 7, 6}, {9, 14, 9, 1}, {15, 16, 2, 3}}},   // AREA_LEFT_DOWN
-    {3, {{15, 10, 2, 7}, {18, 7, 6, 6}, {18, 14, 5, 2}}},  // AREA_RIGHT_UP
-    {3, {{13, 15, 6, 2}, {14, 18, 1, 5}, {16, 18, 7, 6}}}, // AREA_RIGHT_DOWN
-};
-
-void giveHitAreas(CFish *fish, const AreaList (&table)[8])
+void giveHitAreas(CFish *fish, const FishAreas::List (&table)[FishAreas::TypeCount])
 {
-    for (int type = 0; type < 8; ++type) {
-        const AreaList &list = table[type];
+    for (int type = 0; type < FishAreas::TypeCount; ++type) {
+        const FishAreas::List &list = table[type];
         CHitArea areas[3];
         CHitArea *pointers[3];
         for (int j = 0; j < list.count; ++j) {
-            const AreaRect &r = list.rects[j];
+            const FishAreas::Rect &r = list.rects[j];
             areas[j] = CHitArea(r.x, r.y, r.w, r.h);
             pointers[j] = &areas[j];
         }
         fish->setHitArea(static_cast<CFish::AREA_TYPE>(type), pointers, list.count);
     }
 }
-
-struct DefaultResult { const char *name; int score; };
-
-// Registered in this order; a smaller time ranks higher.
-const DefaultResult DefaultResults[10] = {
-    {"OXU", 240},   {"PLOMA", 270}, {"RIVAD", 280}, {"VAP", 290},  {"WOQ", 300},
-    {"BRUX", 310},  {"LUNEP", 320}, {"SOTAV", 330}, {"FENO", 340}, {"HOWK", 350},
-};
 
 } // namespace
 
@@ -139,12 +106,7 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
 
     m_pNet = new Cnet(m_pDisplay->GetNetImages(), EasyStrength);
 
-    for (int i = 0; i < m_nFishNum; ++i) {
-        const int kind = choiceFish();
-        m_pFish[i] = new CFish(PondWidth, PondHeight, m_pDisplay->GetFishWidth(kind),
-                               m_pDisplay->GetFishHeight(kind), m_pDisplay->GetFishImages(kind));
-        setUpHitArea(m_pFish[i], kind);
-    }
+    createFish();
 
     for (int i = 0; i < FireWorksCount; ++i)
         m_pFireWorks[i] = new CFireWorks(240, 320);
@@ -216,29 +178,52 @@ void CGameWidget::paint()
 
 void CGameWidget::composeFrame(QPainter *p)
 {
-    if (m_nState == STATE_BOOT_LOGO) {
-        // The logo stays for two seconds while the event loop runs on; the
-        // first frame after that is already the title.
-        if (!m_BootClock.isValid())
-            m_BootClock.start();
-        if (m_BootClock.elapsed() < BootLogoMs) {
-            m_pDisplay->DrawBootLogo(p, width(), height());
-            return;
-        }
-        m_nState = STATE_TITLE;
-    }
+    if (showBootLogo(p))
+        return;
+    moveFish();
+    drawPond(p);
+    drawLayers(p);
+    // Decided after the layers: a scoop that tears during this frame still
+    // gets its gauge, as on the game-over screen.
+    if (showsStatus())
+        drawStatus(p);
+}
 
+bool CGameWidget::showBootLogo(QPainter *p)
+{
+    if (m_nState != STATE_BOOT_LOGO)
+        return false;
+    // The logo stays for two seconds while the event loop runs on; the
+    // first frame after that is already the title.
+    if (!m_BootClock.isValid())
+        m_BootClock.start();
+    if (m_BootClock.elapsed() < BootLogoMs) {
+        m_pDisplay->DrawBootLogo(p, width(), height());
+        return true;
+    }
+    m_nState = STATE_TITLE;
+    return false;
+}
+
+void CGameWidget::moveFish()
+{
     for (CFish *f : m_pFish) {
         if (m_bEasy)
             f->moveslow();
         else
             f->movefast();
     }
+}
 
+void CGameWidget::drawPond(QPainter *p)
+{
     // The clear screen covers the pond with black at once.
     if (m_nState != STATE_CLEARED)
         m_pDisplay->setBackGround(p, width(), height());
+}
 
+void CGameWidget::drawLayers(QPainter *p)
+{
     switch (m_nState) {
     case STATE_TITLE:
         drawFish(p, false);
@@ -287,18 +272,18 @@ void CGameWidget::composeFrame(QPainter *p)
     default: // STATE_START_PRESSED: the pond alone
         break;
     }
+}
 
-    // Decided after the layers: a scoop that tears during this frame still
-    // gets its gauge, as on the game-over screen.
+bool CGameWidget::showsStatus() const
+{
     switch (m_nState) {
     case STATE_TITLE:
     case STATE_PLAYING:
     case STATE_GAME_OVER:
     case STATE_CLEARED:
-        drawStatus(p);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -394,6 +379,18 @@ void CGameWidget::mouseMoveEvent(QMouseEvent *e)
     m_pNet->setPos(pos.x() - ScoopGrip, pos.y() - ScoopGrip);
 }
 
+void CGameWidget::createFish()
+{
+    // Each fish draws its kind, then its place and heading, from the one
+    // generator.
+    for (int i = 0; i < m_nFishNum; ++i) {
+        const int kind = choiceFish();
+        m_pFish[i] = new CFish(PondWidth, PondHeight, m_pDisplay->GetFishWidth(kind),
+                               m_pDisplay->GetFishHeight(kind), m_pDisplay->GetFishImages(kind));
+        setUpHitArea(m_pFish[i], kind);
+    }
+}
+
 void CGameWidget::startRound(int x, int y)
 {
     m_bEasy = !m_LevelSelector.IsHardSelected();
@@ -422,12 +419,12 @@ void CGameWidget::setUpHitArea(CFish *fish, int kind)
 
 void CGameWidget::setUpWHFish(CFish *fish)
 {
-    giveHitAreas(fish, GoldFishAreas);
+    giveHitAreas(fish, FishAreas::GoldFish);
 }
 
 void CGameWidget::setUpBlackFish(CFish *fish)
 {
-    giveHitAreas(fish, BlackFishAreas);
+    giveHitAreas(fish, FishAreas::BlackFish);
 }
 
 void CGameWidget::initFishSpeed(int easy)

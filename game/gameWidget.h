@@ -48,7 +48,51 @@ public:
     // The lettering shared with the name-entry screen.
     static CStringDisplay *m_pStringDisp;
 
-    // Round logic, public so that tools and tests can drive a round.
+public slots:
+    void timerTick();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+    void paint();
+
+private:
+    // Tests, tools and benchmarks drive and read the widget through it.
+    friend class CTestGameWidget;
+
+    // Composes one frame on p: the work of paint() without the screen.
+    // A frame also moves the game on; these are its steps, in order, and
+    // what each changes besides the pixels:
+    //  1. showBootLogo: the boot logo's clock starts on the first frame,
+    //     and the first frame two seconds later leaves the boot logo for
+    //     the title and goes on as a title frame. Until then the frame is
+    //     the logo alone and nothing else moves.
+    //  2. moveFish: every fish swims one step at the pace of the level in
+    //     force (m_bEasy), drawing from the C generator to turn and bounce.
+    //  3. drawPond: pixels only.
+    //  4. drawLayers: the current screen's layers (drawFish and the rest).
+    //     In play with the scoop in the water each fish slot wears the
+    //     paper by one, and a tear ends the round there and then (game
+    //     over, scoop out of the water). On the clear screen each firework
+    //     may launch, rises, bursts and fades, drawing from the generator
+    //     and playing its sounds. On the name entry the cursor's blink
+    //     counts down.
+    //  5. drawStatus, if showsStatus() for the state the layers left:
+    //     pixels only.
+    // What is kept for the next frame besides (the game-over line's
+    // layout, the best-times list's picture) never changes what shows.
+    void composeFrame(QPainter *p);
+    bool showBootLogo(QPainter *p);
+    void moveFish();
+    void drawPond(QPainter *p);
+    void drawLayers(QPainter *p);
+    bool showsStatus() const;
+    void drawStatus(QPainter *p);
+
     void drawFish(QPainter *p, bool inWater);
     int choiceFish();
     void setUpHitArea(CFish *fish, int kind);
@@ -63,43 +107,8 @@ public:
     void registHiScoreData(bool hard);
     CScoreMng *getCurrentScoreMng();
 
-    // Read access for tests, tools and benchmarks.
-    GAME_STATE state() const { return static_cast<GAME_STATE>(m_nState); }
-    void setState(GAME_STATE s) { m_nState = static_cast<unsigned char>(s); }
-    int waitCount() const { return m_nWaitCount; }
-    int restFish() const { return m_nRestFish; }
-    int fishNum() const { return m_nFishNum; }
-    bool isEasy() const { return m_bEasy; }
-    Cnet *net() const { return m_pNet; }
-    CFish *fish(int i) const { return m_pFish[i]; }
-    CFireWorks *fireWorks(int i) const { return m_pFireWorks[i]; }
-    CStopWatch &stopWatch() { return m_StopWatch; }
-    CScoreMng *easyScore() const { return m_pEasyScore; }
-    CScoreMng *hardScore() const { return m_pHardScore; }
-    CHiScoreReg *hiScoreReg() const { return m_pHiScoreReg; }
-    CLevelSelector &levelSelector() { return m_LevelSelector; }
-    CDisplay *display() const { return m_pDisplay; }
-    const QPixmap *frameBuffer() const { return m_pBuffer; }
-
-    // Composes one frame into the off-screen buffer without touching the
-    // screen: the same work paint() does, for tools and benchmarks.
-    void composeFrame(QPainter *p);
-
-public slots:
-    void timerTick();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-
-    void paint();
-
-private:
+    void createFish();
     void startRound(int x, int y);
-    void drawStatus(QPainter *p);
 
     QTimer *m_pTimer;
     QPixmap *m_pBuffer;

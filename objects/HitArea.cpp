@@ -50,8 +50,9 @@ int CHitArea::GetPosY() const
 
 namespace {
 
-// Inclusive on both ends. Edges are summed in 64 bits so that extreme values
-// cannot overflow; for every rectangle on the pond the result is the same.
+// Inclusive on both ends: a rectangle of width w spans w + 1 pixels. Edges
+// are summed in 64 bits: nothing bounds the positions and sizes handed in,
+// and their sums must not overflow.
 bool inRange(long long v, long long lo, long long len)
 {
     return lo <= v && v <= lo + len;

@@ -1,7 +1,6 @@
 #include "objects/sprite.h"
 
-// Derived constructors place the sprite themselves; start from a defined state
-// anyway so nothing reads garbage.
+// Hidden at the origin until the derived constructor places and shows it.
 CSprite::CSprite()
     : m_bVisible(false), m_nPosX(0), m_nPosY(0)
 {

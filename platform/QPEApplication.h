@@ -20,7 +20,6 @@ public:
     QPEApplication(int &argc, char **argv, Type type = GuiClient);
 
     void setMainWidget(QWidget *w);
-    QWidget *mainWidget() const { return m_mainWidget; }
 
     static void setInputMethodHint(QWidget *w, InputMethodHint hint);
 

@@ -1,7 +1,6 @@
 #include "score/stopwatch.h"
 
-// The owner always starts and stops the watch before reading it; zeroing the
-// instants only keeps an early reading from touching indeterminate values.
+// A watch that has never run reads 0 s.
 CStopWatch::CStopWatch()
     : m_tStart(0), m_tStop(0)
 {

@@ -12,13 +12,12 @@
 #include <cstdlib>
 #include <random>
 
-#include "display/Display.h"
-#include "game/gameWidget.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
-#include "stylus.h"
+#include "tests/support/TestGameWidget.h"
+#include "tests/support/stylus.h"
 #include "testsupport.h"
 
 namespace {
@@ -108,7 +107,7 @@ QString checkFile(const QString &path, CScoreMng *table)
     return QString();
 }
 
-QString checkInvariants(CGameWidget &w)
+QString checkInvariants(CTestGameWidget &w)
 {
     const int state = w.state();
     if (state < 0 || state >= StateCount)
@@ -147,7 +146,7 @@ public:
     int below(int n) { return static_cast<int>(m_rng() % static_cast<unsigned int>(n)); }
     bool chance(int percent) { return below(100) < percent; }
 
-    void event(CGameWidget &w)
+    void event(CTestGameWidget &w)
     {
         if (m_idle > 0) {
             --m_idle;
@@ -184,7 +183,7 @@ public:
     int clearTime() { return below(400); }
 
 private:
-    void tick(CGameWidget &w)
+    void tick(CTestGameWidget &w)
     {
         w.timerTick();
         QPainter p(&m_frame);
@@ -219,7 +218,7 @@ private:
 
     // Before a dip, usually clears the water under the scoop; before a
     // lift, brings a few fish wholly over it.
-    void help(CGameWidget &w)
+    void help(CTestGameWidget &w)
     {
         Cnet *net = w.net();
         const int nx = net->getPosX();
@@ -244,9 +243,7 @@ private:
                 continue;
             // A goldfish heading right lies at (17, 6)..(28, 14) of its
             // picture, well inside the 37 x 38 scoop from here.
-            w.setUpWHFish(f);
-            f->setWay(0);
-            f->setRealPos(nx - 10, ny);
+            w.putGoldfish(i, nx - 10, ny);
             --wanted;
         }
     }
@@ -277,7 +274,7 @@ private slots:
         long saves[2] = {};
         long restarts = 0;
 
-        CGameWidget *w = nullptr;
+        CTestGameWidget *w = nullptr;
         long n = 0;
         while (n < events) {
             delete w;
@@ -287,20 +284,11 @@ private slots:
                 QFile::remove(EasyFile);
             if (restarts > 0 && driver.chance(30))
                 QFile::remove(HardFile);
-            w = new CGameWidget;
-            w->findChild<QTimer *>()->stop();
+            w = new CTestGameWidget;
             w->resize(240, 320);
             // The widget seeds the C generator with the clock and places its
-            // fish with it; reseed and place them again for a repeatable run.
-            srand(seed + static_cast<unsigned int>(restarts));
-            for (int i = 0; i < FishCount; ++i) {
-                CFish *f = w->fish(i);
-                const int kind = w->choiceFish();
-                f->CFishInit(240, 290, w->display()->GetFishWidth(kind),
-                             w->display()->GetFishHeight(kind), w->display()->GetFishImages(kind));
-                w->setUpHitArea(f, kind);
-                f->randset();
-            }
+            // fish with it; a repeatable run places them from its own seed.
+            w->reseed(seed + static_cast<unsigned int>(restarts));
             QString err = checkInvariants(*w);
             if (!err.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("after start %1: ").arg(restarts) + err));

@@ -2,6 +2,10 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
+
+#include "game/FishAreas.h"
+#include "objects/fish.h"
 
 // The pictures compiled into the library: sizes, transparency, and the
 // geometry the game relies on (hit rectangles on the fish, the scoop's
@@ -60,6 +64,7 @@ private slots:
     void subTitleIsPaletteWithClearColour();
     void fishHitRectanglesLieOnTheFish_data();
     void fishHitRectanglesLieOnTheFish();
+    void fishPicturesPairedAsTheGameDrawsThem();
     void scoopPaperFillsCatchingRectangle();
     void markAndLevelPicturesDiffer();
     void glowFadesInsideItsPicture_data();
@@ -145,24 +150,34 @@ void TestArtwork::fishHitRectanglesLieOnTheFish_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<QRect>>("rects");
-    // The game's rectangles per heading; suffixes 1 up, 2 down, 3 left,
-    // 4 right, 5 up-right, 6 up-left, 7 down-right, 8 down-left.
-    QTest::newRow("gold left") << "goldfish3_small" << QList<QRect>{{6, 7, 12, 9}};
-    QTest::newRow("gold right") << "goldfish4_small" << QList<QRect>{{17, 6, 11, 8}};
-    QTest::newRow("gold up") << "goldfish1_small" << QList<QRect>{{6, 7, 9, 11}};
-    QTest::newRow("gold down") << "goldfish2_small" << QList<QRect>{{7, 17, 9, 12}};
-    QTest::newRow("gold up-left") << "goldfish6_small" << QList<QRect>{{1, 1, 9, 10}, {10, 5, 3, 10}, {15, 9, 3, 8}};
-    QTest::newRow("gold down-left") << "goldfish8_small" << QList<QRect>{{2, 19, 6, 8}, {9, 12, 3, 10}, {13, 10, 4, 9}};
-    QTest::newRow("gold up-right") << "goldfish5_small" << QList<QRect>{{21, 1, 3, 12}, {15, 7, 4, 9}, {12, 12, 3, 7}};
-    QTest::newRow("gold down-right") << "goldfish7_small" << QList<QRect>{{11, 10, 4, 9}, {16, 15, 6, 9}, {22, 18, 5, 10}};
-    QTest::newRow("black left") << "fish2_3_small" << QList<QRect>{{4, 7, 10, 9}};
-    QTest::newRow("black right") << "fish2_4_small" << QList<QRect>{{19, 7, 10, 9}};
-    QTest::newRow("black up") << "fish2_1_small" << QList<QRect>{{7, 4, 9, 10}};
-    QTest::newRow("black down") << "fish2_2_small" << QList<QRect>{{8, 16, 7, 12}};
-    QTest::newRow("black up-left") << "fish2_6_small" << QList<QRect>{{7, 7, 6, 6}, {10, 15, 2, 3}, {15, 10, 3, 7}};
-    QTest::newRow("black down-left") << "fish2_8_small" << QList<QRect>{{7, 16, 7, 6}, {9, 14, 9, 1}, {15, 16, 2, 3}};
-    QTest::newRow("black up-right") << "fish2_5_small" << QList<QRect>{{15, 10, 2, 7}, {18, 7, 6, 6}, {18, 14, 5, 2}};
-    QTest::newRow("black down-right") << "fish2_7_small" << QList<QRect>{{13, 15, 6, 2}, {14, 18, 1, 5}, {16, 18, 7, 6}};
+    // The game's own rectangles, each against the picture a fish shows
+    // while its heading uses them.
+    const char *const kinds[2] = {"goldfish%1_small", "fish2_%1_small"};
+    const FishAreas::List *tables[2] = {FishAreas::GoldFish, FishAreas::BlackFish};
+    for (int kind = 0; kind < 2; ++kind) {
+        QSet<QString> seen;
+        for (int way = 0; way < CFish::WayCount; ++way) {
+            const int type = CFish::areaTypeOf(way);
+            const QString name = QString::fromLatin1(kinds[kind]).arg(CFish::imageIndexOf(way) + 1);
+            if (seen.contains(name + QString::number(type)))
+                continue;
+            seen.insert(name + QString::number(type));
+            QList<QRect> rects;
+            for (int j = 0; j < tables[kind][type].count; ++j) {
+                const FishAreas::Rect &r = tables[kind][type].rects[j];
+                rects.append(QRect(r.x, r.y, r.w, r.h));
+            }
+            QTest::addRow("%s area %d", qPrintable(name), type) << name << rects;
+        }
+    }
+}
+
+void TestArtwork::fishPicturesPairedAsTheGameDrawsThem()
+{
+    // The art generator places each fish by the picture number the shared
+    // table gives an area type; the game pairs them through the heading.
+    for (int way = 0; way < CFish::WayCount; ++way)
+        QCOMPARE(FishAreas::PictureNumber[CFish::areaTypeOf(way)], CFish::imageIndexOf(way) + 1);
 }
 
 void TestArtwork::fishHitRectanglesLieOnTheFish()

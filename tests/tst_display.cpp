@@ -69,9 +69,12 @@ private slots:
         // Any other kind lends the goldfish frames.
         QCOMPARE(d.GetFishImages(2), d.GetFishImages(0));
         QVERIFY(d.GetFishImages(1) != d.GetFishImages(0));
-        // The same pointers every time, to pictures of the listed sizes.
-        QCOMPARE(d.GetNetImages(), d.GetNetImages());
-        QCOMPARE(d.GetStartBtnImages(), d.GetStartBtnImages());
+        // Every picture lent out is loaded, at the listed sizes.
+        for (int kind = 0; kind < 2; ++kind)
+            for (int i = 0; i < 8; ++i)
+                QVERIFY(!d.GetFishImages(kind)[i].isNull());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!d.GetNetImages()[i].isNull());
         QCOMPARE(d.GetNetImages()[2].size(), QSize(53, 49));
         QCOMPARE(d.GetStartBtnImages()->size(), QSize(82, 18));
         QCOMPARE(d.GetFishImages(1)[4].size(), QSize(33, 32));

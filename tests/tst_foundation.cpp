@@ -6,19 +6,12 @@
 #include "app/vemkoMainWin.h"
 #include "display/Display.h"
 #include "objects/fish.h"
-#include "game/gameWidget.h"
+#include "tests/support/TestGameWidget.h"
 #include "testsupport.h"
 
 class TestFoundation : public QObject
 {
     Q_OBJECT
-
-private:
-    static void stopTimer(CGameWidget &w)
-    {
-        // Tests drive the ticks themselves.
-        w.findChild<QTimer *>()->stop();
-    }
 
 private slots:
     void windowHasCaptionAndHandheldSize()
@@ -62,8 +55,7 @@ private slots:
     void attractCycle()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        stopTimer(w);
+        CTestGameWidget w;
         w.setState(CGameWidget::STATE_TITLE);
         QCOMPARE(w.waitCount(), 100);
         struct Phase { CGameWidget::GAME_STATE state; int ticks; };
@@ -92,8 +84,7 @@ private slots:
     {
         QFETCH(int, state);
         ScopedWorkDir wd;
-        CGameWidget w;
-        stopTimer(w);
+        CTestGameWidget w;
         w.setState(CGameWidget::STATE_TITLE);
         for (int i = 0; i < 100; ++i)
             w.timerTick(); // to the hard list
@@ -122,8 +113,7 @@ private slots:
     {
         QFETCH(int, state);
         ScopedWorkDir wd;
-        CGameWidget w;
-        stopTimer(w);
+        CTestGameWidget w;
         w.setState(static_cast<CGameWidget::GAME_STATE>(state));
         for (int i = 0; i < 250; ++i)
             w.timerTick();
@@ -134,8 +124,7 @@ private slots:
     void bootFrameIsHeldTwoSecondsWithoutBlocking()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        stopTimer(w);
+        CTestGameWidget w;
         w.resize(240, 320);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -182,8 +171,7 @@ private slots:
     void bufferFollowsRealResizesOnly()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        stopTimer(w);
+        CTestGameWidget w;
         QResizeEvent first(QSize(240, 320), QSize(-1, -1));
         QCoreApplication::sendEvent(&w, &first);
         const QPixmap *buffer = w.frameBuffer();
@@ -203,8 +191,7 @@ private slots:
     void paintWithoutBufferIsSkipped()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        stopTimer(w);
+        CTestGameWidget w;
         QVERIFY(!w.frameBuffer());
         QPaintEvent e(QRect(0, 0, 240, 320));
         QCoreApplication::sendEvent(&w, &e); // must not crash or draw

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QPainter>
 
-#include "game/gameWidget.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
-#include "stylus.h"
+#include "tests/support/TestGameWidget.h"
+#include "tests/support/stylus.h"
 #include "testsupport.h"
 
 namespace {
@@ -16,14 +16,6 @@ namespace {
 using S = CGameWidget;
 
 using stylus::tap;
-
-QImage frame(CGameWidget &w)
-{
-    QImage img(240, 320, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    w.composeFrame(&p);
-    return img;
-}
 
 const QStringList DefaultNames = {"OXU", "PLOMA", "RIVAD", "VAP", "WOQ",
                                   "BRUX", "LUNEP", "SOTAV", "FENO", "HOWK"};
@@ -41,7 +33,7 @@ void checkDefaults(CScoreMng *t)
 
 // Plays a round on the chosen level to the clear screen in well under a
 // second: every fish lies wholly over the scoop at the lift.
-void winRound(CGameWidget &w, bool hard)
+void winRound(CTestGameWidget &w, bool hard)
 {
     w.setState(S::STATE_TITLE);
     if (w.levelSelector().IsHardSelected() != hard)
@@ -51,18 +43,13 @@ void winRound(CGameWidget &w, bool hard)
     for (int i = 0; i < 15; ++i)
         w.fish(i)->setVisible(false);
     tap(w, 5, 5); // dip over nothing
-    for (int i = 0; i < 15; ++i) {
-        CFish *f = w.fish(i);
-        w.setUpWHFish(f);
-        f->setWay(0);
-        f->setRealPos(90, 100);
-        f->setVisible(true);
-    }
+    for (int i = 0; i < 15; ++i)
+        w.putGoldfish(i, 90, 100);
     tap(w, 5, 5); // lift
 }
 
 // B, O, B, then OK on the name-entry keyboard.
-void typeBob(CGameWidget &w)
+void typeBob(CTestGameWidget &w)
 {
     tap(w, 50, 100);  // B
     tap(w, 90, 160);  // O
@@ -81,7 +68,7 @@ private slots:
     {
         ScopedWorkDir wd;
         {
-            CGameWidget w;
+            CTestGameWidget w;
             QVERIFY(QFileInfo(wd.file(".vemko")).isDir());
             checkDefaults(w.easyScore());
             checkDefaults(w.hardScore());
@@ -104,8 +91,7 @@ private slots:
         const QString mine = wd.file(hard ? ".vemko/vemkohard.dat" : ".vemko/vemkoeasy.dat");
         const QString other = wd.file(hard ? ".vemko/vemkoeasy.dat" : ".vemko/vemkohard.dat");
         {
-            CGameWidget w;
-            w.findChild<QTimer *>()->stop();
+            CTestGameWidget w;
             winRound(w, hard);
             QCOMPARE(w.state(), S::STATE_CLEARED);
             QCOMPARE(w.getCurrentScoreMng(), hard ? w.hardScore() : w.easyScore());
@@ -114,7 +100,7 @@ private slots:
 
             tap(w, 120, 160); // the time ranks: the name entry opens
             QCOMPARE(w.state(), S::STATE_NAME_ENTRY);
-            frame(w);
+            w.advanceFrame();
             tap(w, 50, 100); // typing changes nothing else
             QCOMPARE(w.state(), S::STATE_NAME_ENTRY);
             QVERIFY(!QFile::exists(mine));
@@ -144,7 +130,7 @@ private slots:
             QCOMPARE(w.state(), S::STATE_HARD_BEST);
         }
         // The next start reads the stored table back.
-        CGameWidget again;
+        CTestGameWidget again;
         CScoreMng *t = hard ? again.hardScore() : again.easyScore();
         QString name;
         int score = -1;
@@ -156,8 +142,7 @@ private slots:
     void timeThatDoesNotRankGoesToTheTitle()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        w.findChild<QTimer *>()->stop();
+        CTestGameWidget w;
         // A table in which even 0 s does not rank (ties never beat).
         w.easyScore()->InitHiScore();
         for (int i = 0; i < 10; ++i)
@@ -185,7 +170,7 @@ private slots:
         f.write(bytes);
         f.close();
 
-        CGameWidget w;
+        CTestGameWidget w;
         QString name;
         int score = 0;
         QVERIFY(w.easyScore()->GetHiScore(1, &name, &score));
@@ -209,19 +194,18 @@ private slots:
             QDir().mkdir(".vemko");
             QVERIFY(QFile::copy(path, ".vemko/vemkoeasy.dat"));
             QVERIFY(QFile::copy(path, ".vemko/vemkohard.dat"));
-            CGameWidget w;
-            w.findChild<QTimer *>()->stop();
+            CTestGameWidget w;
             w.setState(S::STATE_HARD_BEST);
-            frame(w);
+            w.advanceFrame();
             w.setState(S::STATE_EASY_BEST);
-            frame(w);
+            w.advanceFrame();
             for (CScoreMng *t : {w.easyScore(), w.hardScore()})
                 for (int r = 2; r <= 10; ++r)
                     QVERIFY2(t->GetHiScore(r - 1) <= t->GetHiScore(r), qPrintable(path));
             winRound(w, false);
             tap(w, 120, 160);
             if (w.state() == S::STATE_NAME_ENTRY) {
-                frame(w);
+                w.advanceFrame();
                 typeBob(w);
                 QCOMPARE(QFileInfo(".vemko/vemkoeasy.dat").size(), 114);
             }

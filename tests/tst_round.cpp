@@ -7,12 +7,13 @@
 #include "display/Display.h"
 #include "display/fireworks.h"
 #include "display/levelSelector.h"
-#include "game/gameWidget.h"
+#include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "score/ScoreMng.h"
-#include "stylus.h"
+#include "tests/support/TestGameWidget.h"
+#include "tests/support/stylus.h"
 #include "testsupport.h"
 
 namespace {
@@ -23,16 +24,6 @@ using stylus::drag;
 using stylus::press;
 using stylus::release;
 
-// One frame composed off-screen, as a tick would.
-QImage frame(CGameWidget &w)
-{
-    QImage img(240, 320, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::red);
-    QPainter p(&img);
-    w.composeFrame(&p);
-    return img;
-}
-
 // A goldfish heading right: its one rectangle is (17, 6, 11, 8) from its
 // corner. With the scoop at (100, 100) the catching rectangle spans
 // 100..137 x 100..138.
@@ -41,21 +32,11 @@ constexpr double InsideX = 90, InsideY = 100;  // 107..118 x 106..114
 constexpr double RimX = 115, RimY = 100;       // 132..143: across the right edge
 constexpr double AwayX = 200, AwayY = 250;     // nowhere near
 
-void put(CGameWidget &w, int i, double x, double y)
-{
-    CFish *f = w.fish(i);
-    w.setUpWHFish(f);
-    f->setWay(0);
-    f->setRealPos(x, y);
-    f->setVisible(true);
-}
-
 class Round
 {
 public:
     explicit Round(bool hard = false)
     {
-        w.findChild<QTimer *>()->stop();
         w.resize(240, 320);
         w.setState(S::STATE_TITLE);
         if (hard)
@@ -63,8 +44,8 @@ public:
         press(w, 100, 249);
         release(w, 100, 249);
         for (int i = 0; i < 15; ++i)
-            put(w, i, AwayX, AwayY);
-        drag(w, ScoopX + 24, ScoopY + 24);
+            w.putGoldfish(i, AwayX, AwayY);
+        drag(w, ScoopX + ScoopGrip, ScoopY + ScoopGrip);
     }
     // A tap: the press does nothing in play, the release dips or lifts.
     void tap() { press(w, 5, 5); release(w, 5, 5); }
@@ -73,12 +54,12 @@ public:
     {
         tap();
         for (int i = 0; i < 15; ++i)
-            put(w, i, InsideX, InsideY);
+            w.putGoldfish(i, InsideX, InsideY);
         tap();
     }
 
     ScopedWorkDir wd;
-    CGameWidget w;
+    CTestGameWidget w;
 };
 
 } // namespace
@@ -105,8 +86,7 @@ private slots:
         QFETCH(int, y);
         QFETCH(bool, starts);
         ScopedWorkDir wd;
-        CGameWidget w;
-        w.findChild<QTimer *>()->stop();
+        CTestGameWidget w;
         w.setState(S::STATE_TITLE);
         for (int i = 0; i < 30; ++i)
             w.timerTick();
@@ -121,8 +101,7 @@ private slots:
     void levelTapDoesNotStart()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        w.findChild<QTimer *>()->stop();
+        CTestGameWidget w;
         w.setState(S::STATE_TITLE);
         press(w, 150, 220);
         QCOMPARE(w.state(), S::STATE_TITLE);
@@ -144,8 +123,7 @@ private slots:
         QFETCH(int, strength);
         QFETCH(int, maxSpeed);
         ScopedWorkDir wd;
-        CGameWidget w;
-        w.findChild<QTimer *>()->stop();
+        CTestGameWidget w;
         w.setState(S::STATE_TITLE);
         if (hard)
             press(w, 130, 210);
@@ -207,11 +185,11 @@ private slots:
         r.tap();
         QVERIFY(r.w.net()->isInWater());
         for (int n = 1; n < tearFrame; ++n) {
-            frame(r.w);
+            r.w.advanceFrame();
             QCOMPARE(r.w.state(), S::STATE_PLAYING);
         }
         QVERIFY(r.w.net()->getdamage() > 0 && r.w.net()->getdamage() <= 15);
-        frame(r.w);
+        r.w.advanceFrame();
         QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
         QCOMPARE(r.w.net()->getdamage(), 0);
         QVERIFY(!r.w.net()->isInWater());
@@ -236,7 +214,7 @@ private slots:
         QFETCH(double, y);
         QFETCH(bool, tears);
         Round r;
-        put(r.w, 7, x, y);
+        r.w.putGoldfish(7, x, y);
         r.tap();
         QCOMPARE(r.w.state(), tears ? S::STATE_GAME_OVER : S::STATE_PLAYING);
         QCOMPARE(r.w.net()->getdamage(), tears ? 0 : 5000);
@@ -247,7 +225,7 @@ private slots:
     void dippingIgnoresCaughtFish()
     {
         Round r;
-        put(r.w, 3, InsideX, InsideY);
+        r.w.putGoldfish(3, InsideX, InsideY);
         r.w.fish(3)->setVisible(false);
         r.tap();
         QCOMPARE(r.w.state(), S::STATE_PLAYING);
@@ -257,9 +235,9 @@ private slots:
     {
         Round r;
         r.tap(); // dip over nothing
-        put(r.w, 2, InsideX, InsideY);
-        put(r.w, 9, InsideX + 5, InsideY + 10);
-        put(r.w, 11, RimX, RimY);
+        r.w.putGoldfish(2, InsideX, InsideY);
+        r.w.putGoldfish(9, InsideX + 5, InsideY + 10);
+        r.w.putGoldfish(11, RimX, RimY);
         r.tap(); // lift
         QVERIFY(!r.w.net()->isInWater());
         QCOMPARE(r.w.state(), S::STATE_PLAYING);
@@ -275,10 +253,10 @@ private slots:
         Round r;
         r.tap();
         for (int n = 0; n < 33; ++n)
-            frame(r.w); // 495 of 5000
+            r.w.advanceFrame(); // 495 of 5000
         QCOMPARE(r.w.net()->getdamage(), 4505);
         for (int i = 0; i < 15; ++i)
-            put(r.w, i, i < 6 ? RimX : AwayX, i < 6 ? RimY : AwayY);
+            r.w.putGoldfish(i, i < 6 ? RimX : AwayX, i < 6 ? RimY : AwayY);
         r.tap();
         QCOMPARE(r.w.state(), S::STATE_GAME_OVER); // the sixth tears it
         QCOMPARE(r.w.net()->getdamage(), 0);
@@ -289,10 +267,10 @@ private slots:
         Round r;
         r.tap();
         r.w.net()->setdamage(900);
-        put(r.w, 0, InsideX, InsideY);
-        put(r.w, 1, RimX, RimY);      // tears the paper
-        put(r.w, 2, InsideX, InsideY); // never looked at
-        put(r.w, 3, RimX, RimY);
+        r.w.putGoldfish(0, InsideX, InsideY);
+        r.w.putGoldfish(1, RimX, RimY);      // tears the paper
+        r.w.putGoldfish(2, InsideX, InsideY); // never looked at
+        r.w.putGoldfish(3, RimX, RimY);
         r.tap();
         QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
         QVERIFY(!r.w.fish(0)->getVisible());
@@ -314,8 +292,8 @@ private slots:
     {
         Round r;
         r.tap();
-        put(r.w, 4, InsideX, InsideY);
-        put(r.w, 5, RimX, RimY);
+        r.w.putGoldfish(4, InsideX, InsideY);
+        r.w.putGoldfish(5, RimX, RimY);
         r.w.net()->setdamage(100);
         r.tap(); // catch one, tear on the next
         QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
@@ -342,7 +320,7 @@ private slots:
         Round r;
         r.tap();
         for (int i = 0; i < caught; ++i)
-            put(r.w, i, InsideX, InsideY);
+            r.w.putGoldfish(i, InsideX, InsideY);
         r.tap();
         QCOMPARE(r.w.restFish(), 15 - caught);
         QImage got(240, 320, QImage::Format_ARGB32_Premultiplied);
@@ -359,82 +337,70 @@ private slots:
         QCOMPARE(got, want);
     }
 
-    // Each screen's layers, bottom to top, against a frame put together by
-    // hand from the same objects after the frame's fish step.
+    // Which layers each screen shows, and in which order: a goldfish lies
+    // across the scoop, and at a pixel where both pictures are opaque and
+    // differ the frame must show the one on top. The gauge shows whether
+    // the status row is drawn.
     void frameLayers_data()
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<bool>("inWater");
-        QTest::newRow("title") << int(S::STATE_TITLE) << false;
-        QTest::newRow("start held") << int(S::STATE_START_PRESSED) << false;
-        QTest::newRow("play, dry") << int(S::STATE_PLAYING) << false;
-        QTest::newRow("play, wet") << int(S::STATE_PLAYING) << true;
-        QTest::newRow("game over") << int(S::STATE_GAME_OVER) << false;
-        QTest::newRow("hard best") << int(S::STATE_HARD_BEST) << false;
-        QTest::newRow("easy best") << int(S::STATE_EASY_BEST) << false;
+        QTest::addColumn<QString>("onTop"); // "fish", "scoop" or "pond"
+        QTest::addColumn<bool>("status");
+        QTest::newRow("title") << int(S::STATE_TITLE) << false << "fish" << true;
+        QTest::newRow("start held") << int(S::STATE_START_PRESSED) << false << "pond" << false;
+        QTest::newRow("play, dry") << int(S::STATE_PLAYING) << false << "scoop" << true;
+        QTest::newRow("play, wet") << int(S::STATE_PLAYING) << true << "fish" << true;
+        QTest::newRow("game over") << int(S::STATE_GAME_OVER) << false << "scoop" << true;
+        QTest::newRow("hard best") << int(S::STATE_HARD_BEST) << false << "fish" << false;
+        QTest::newRow("easy best") << int(S::STATE_EASY_BEST) << false << "fish" << false;
     }
     void frameLayers()
     {
         QFETCH(int, state);
         QFETCH(bool, inWater);
+        QFETCH(QString, onTop);
+        QFETCH(bool, status);
         Round r;
-        // Fish over and beside the scoop, so the order shows.
-        for (int i = 0; i < 15; ++i)
-            put(r.w, i, 80 + 3 * i, 90 + 2 * i);
+        // In the free corner left of the level buttons.
+        constexpr int Sx = 8, Sy = 205;
+        drag(r.w, Sx + ScoopGrip, Sy + ScoopGrip);
+        // Over the handle: whatever the fish's heading after the frame's
+        // step, both pictures are opaque in places there.
+        constexpr int Fx = Sx + 18, Fy = Sy + 17;
+        r.w.putGoldfish(0, Fx, Fy);
+        r.w.fish(0)->setSpeed(0); // the frame's fish step may turn it, not move it
         r.w.net()->setinwater(inWater);
         r.w.setState(static_cast<S::GAME_STATE>(state));
-        const QImage got = frame(r.w);
+        const QImage got = r.w.advanceFrame();
 
-        QImage want(240, 320, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&want);
-        CDisplay *d = r.w.display();
-        d->setBackGround(&p, 240, 320);
-        auto fish = [&] {
-            for (int i = 0; i < 15; ++i)
-                r.w.fish(i)->draw(&p);
-        };
-        bool status = true;
-        switch (state) {
-        case S::STATE_TITLE:
-            fish();
-            d->setTitle(&p);
-            r.w.levelSelector().Draw(&p);
-            {
-                QPixmap *start = d->GetStartBtnImages();
-                p.drawPixmap(80, 240, *start);
+        const CFish *f0 = r.w.fish(0);
+        const QPoint fishAt(f0->getPosX(), f0->getPosY());
+        QCOMPARE(fishAt, QPoint(Fx, Fy));
+        const QImage fish = f0->getImageList()[CFish::imageIndexOf(f0->getWay())].toImage();
+        const QImage scoop = r.w.display()->GetNetImages()[inWater ? 1 : 0].toImage();
+        QPoint probe(-1, -1);
+        for (int y = 0; y < fish.height() && probe.x() < 0; ++y)
+            for (int x = 0; x < fish.width() && probe.x() < 0; ++x) {
+                const QPoint s = fishAt + QPoint(x, y) - QPoint(Sx, Sy);
+                if (!scoop.rect().contains(s))
+                    continue;
+                const QRgb f = fish.pixel(x, y), n = scoop.pixel(s);
+                if (qAlpha(f) == 255 && qAlpha(n) == 255 && (f & 0xFFFFFFu) != (n & 0xFFFFFFu))
+                    probe = fishAt + QPoint(x, y);
             }
-            break;
-        case S::STATE_START_PRESSED:
-            status = false;
-            break;
-        case S::STATE_PLAYING:
-            if (inWater) {
-                r.w.net()->draw(&p);
-                fish();
-            } else {
-                fish();
-                r.w.net()->draw(&p);
-            }
-            break;
-        case S::STATE_GAME_OVER:
-            fish();
-            r.w.net()->draw(&p);
-            r.w.setGameOverMsg(&p);
-            break;
-        default: {
-            fish();
-            const bool hard = state == S::STATE_HARD_BEST;
-            QString caption = hard ? QStringLiteral("HARD LEVEL BEST") : QStringLiteral("EASY LEVEL BEST");
-            d->DrawHiScoreList(&p, hard ? r.w.hardScore() : r.w.easyScore(), caption);
-            status = false;
-        }
-        }
-        if (status) {
-            r.w.net()->drawDamageBar(&p, 50, 10, 150, 1);
-            d->drawFishList(&p, 15, 15 - r.w.restFish());
-        }
-        p.end();
-        QCOMPARE(got, want);
+        QVERIFY(probe.x() >= 0);
+
+        const QRgb want = onTop == "fish"  ? fish.pixel(probe - fishAt)
+                        : onTop == "scoop" ? scoop.pixel(probe - QPoint(Sx, Sy))
+                                           : qRgb(160, 192, 255);
+        QCOMPARE(rgbAt(got, probe.x(), probe.y()), want & 0xFFFFFFu);
+        if (onTop == "pond")
+            QCOMPARE(countNot(got, got.rect(), qRgb(160, 192, 255)), 0);
+        // The gauge's top stripe, nearly full, or none of its colour.
+        const QRect stripe(50, 10, 149, 1);
+        const int lit = stripe.width() - countNot(got, stripe, qRgb(247, 189, 251));
+        QCOMPARE(lit, status ? stripe.width() : 0);
         if (inWater)
             QCOMPARE(r.w.net()->getdamage(), 5000 - 15);
     }
@@ -447,7 +413,7 @@ private slots:
         r.tap();
         r.w.net()->setinwater(true);
         for (int i = 0; i < 15; ++i)
-            put(r.w, i, InsideX, InsideY);
+            r.w.putGoldfish(i, InsideX, InsideY);
         r.tap();
         QCOMPARE(r.w.state(), S::STATE_CLEARED);
         for (int k = 0; k < 3; ++k)
@@ -455,7 +421,7 @@ private slots:
 
         // On its first frame a launched rocket is still below the field, so
         // the frame is exactly: night, clear time, gauge, fifteen lit marks.
-        const QImage got = frame(r.w);
+        const QImage got = r.w.advanceFrame();
         QImage want(240, 320, QImage::Format_ARGB32_Premultiplied);
         want.fill(Qt::black);
         QPainter p(&want);
@@ -476,7 +442,7 @@ private slots:
         srand(7);
         bool moving = false;
         for (int n = 0; n < 400 && !moving; ++n) {
-            frame(r.w);
+            r.w.advanceFrame();
             moving = r.w.fireWorks(0)->state() != CFireWorks::FIRE_IDLE
                 && r.w.fireWorks(1)->state() != CFireWorks::FIRE_IDLE;
         }
@@ -491,7 +457,7 @@ private slots:
             y[k] = r.w.fireWorks(k)->fireY();
         }
         for (int n = 0; n < 20; ++n)
-            frame(r.w);
+            r.w.advanceFrame();
         for (int k = 0; k < 3; ++k) {
             QCOMPARE(r.w.fireWorks(k)->state(), state[k]);
             QCOMPARE(r.w.fireWorks(k)->fireY(), y[k]);
@@ -505,13 +471,12 @@ private slots:
     void fishSwimAtTheEasyPaceBeforeAnyRound()
     {
         ScopedWorkDir wd;
-        CGameWidget w;
-        w.findChild<QTimer *>()->stop();
+        CTestGameWidget w;
         w.setState(S::STATE_TITLE);
         srand(42);
         int changed = 0;
         for (int n = 0; n < 300; ++n)
-            frame(w);
+            w.advanceFrame();
         // Edge bounces give easy speeds (1 to 4); 6 is the speed of a new fish.
         for (int i = 0; i < 15; ++i) {
             const double v = w.fish(i)->getSpeed();

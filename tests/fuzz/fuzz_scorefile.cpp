@@ -15,17 +15,10 @@
 #include <cstring>
 
 #include "display/Display.h"
+#include "game/DefaultResults.h"
 #include "score/ScoreMng.h"
 
 namespace {
-
-struct DefaultResult { const char *name; int score; };
-
-// The game's own defaults, in its order.
-const DefaultResult Defaults[10] = {
-    {"OXU", 240},   {"PLOMA", 270}, {"RIVAD", 280}, {"VAP", 290},  {"WOQ", 300},
-    {"BRUX", 310},  {"LUNEP", 320}, {"SOTAV", 330}, {"FENO", 340}, {"HOWK", 350},
-};
 
 struct Context {
     QGuiApplication *app = nullptr;
@@ -70,7 +63,7 @@ void loadLikeTheGame(CScoreMng &table)
 {
     table.SetOrder(false);
     if (!table.DownLoadHiScore()) {
-        for (const DefaultResult &r : Defaults)
+        for (const DefaultResult &r : DefaultResults)
             table.RegistHiScore(QString::fromLatin1(r.name), r.score);
     }
 }

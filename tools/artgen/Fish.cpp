@@ -1,6 +1,7 @@
 #include "Fish.h"
 
 #include "Canvas.h"
+#include "game/FishAreas.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>
@@ -399,35 +400,17 @@ void paint(QPainter &p, Kind kind)
 
 QList<QRect> hitRects(Kind kind, int suffix)
 {
-    // Rows are the game's area types in its own order, keyed here by the
-    // picture each of them is checked against.
-    struct Row
-    {
-        int suffix;
-        QList<QRect> rects;
-    };
-    static const QList<Row> gold = {
-        {3, {QRect(6, 7, 12, 9)}},
-        {4, {QRect(17, 6, 11, 8)}},
-        {1, {QRect(6, 7, 9, 11)}},
-        {2, {QRect(7, 17, 9, 12)}},
-        {6, {QRect(1, 1, 9, 10), QRect(10, 5, 3, 10), QRect(15, 9, 3, 8)}},
-        {8, {QRect(2, 19, 6, 8), QRect(9, 12, 3, 10), QRect(13, 10, 4, 9)}},
-        {5, {QRect(21, 1, 3, 12), QRect(15, 7, 4, 9), QRect(12, 12, 3, 7)}},
-        {7, {QRect(11, 10, 4, 9), QRect(16, 15, 6, 9), QRect(22, 18, 5, 10)}}};
-    static const QList<Row> black = {
-        {3, {QRect(4, 7, 10, 9)}},
-        {4, {QRect(19, 7, 10, 9)}},
-        {1, {QRect(7, 4, 9, 10)}},
-        {2, {QRect(8, 16, 7, 12)}},
-        {6, {QRect(7, 7, 6, 6), QRect(10, 15, 2, 3), QRect(15, 10, 3, 7)}},
-        {8, {QRect(7, 16, 7, 6), QRect(9, 14, 9, 1), QRect(15, 16, 2, 3)}},
-        {5, {QRect(15, 10, 2, 7), QRect(18, 7, 6, 6), QRect(18, 14, 5, 2)}},
-        {7, {QRect(13, 15, 6, 2), QRect(14, 18, 1, 5), QRect(16, 18, 7, 6)}}};
-    for (const Row &r : (kind == Goldfish ? gold : black))
-        if (r.suffix == suffix)
-            return r.rects;
-    return {};
+    const FishAreas::List *table = kind == Goldfish ? FishAreas::GoldFish : FishAreas::BlackFish;
+    QList<QRect> rects;
+    for (int type = 0; type < FishAreas::TypeCount; ++type) {
+        if (FishAreas::PictureNumber[type] != suffix)
+            continue;
+        for (int j = 0; j < table[type].count; ++j) {
+            const FishAreas::Rect &r = table[type].rects[j];
+            rects.append(QRect(r.x, r.y, r.w, r.h));
+        }
+    }
+    return rects;
 }
 
 QList<art::Picture> frames(Kind kind, QStringList *report)

@@ -11,11 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,48 +21,32 @@
 
 #include "display/Display.h"
 #include "display/fireworks.h"
-#include "game/gameWidget.h"
+#include "game/Pond.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "platform/QPEApplication.h"
+#include "tests/support/TestGameWidget.h"
+#include "tests/support/stylus.h"
 
 namespace {
 
 using S = CGameWidget;
+using stylus::tap;
 
 constexpr int Width = QPEApplication::ScreenWidth;
 constexpr int Height = QPEApplication::ScreenHeight;
-constexpr int PondWidth = 240;      // the pond the widget gives its fish
-constexpr int PondHeight = 290;
-constexpr unsigned Seed = 20240611;
-constexpr int Grip = 24;            // the stylus holds the scoop this far in
+constexpr unsigned Seed = 7;
 constexpr double AwayX = 205;       // a corner of the pond where fish wait
 constexpr double AwayY = 255;
 constexpr int ClearSeconds = 3 * 60 + 25;
 
-void send(CGameWidget &w, QEvent::Type type, int x, int y)
-{
-    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease
-                                      ? Qt::MouseButtons(Qt::NoButton)
-                                      : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), b, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &e);
-}
-
-void tap(CGameWidget &w, int x, int y)
-{
-    send(w, QEvent::MouseButtonPress, x, y);
-    send(w, QEvent::MouseButtonRelease, x, y);
-}
-
 // Drags the scoop so that its corner lands on (x, y).
-void moveScoop(CGameWidget &w, int x, int y)
+void moveScoop(CTestGameWidget &w, int x, int y)
 {
-    send(w, QEvent::MouseMove, x + Grip, y + Grip);
+    stylus::drag(w, x + ScoopGrip, y + ScoopGrip);
 }
 
-QImage compose(CGameWidget &w, int frames = 1)
+QImage compose(CTestGameWidget &w, int frames = 1)
 {
     QImage img(Width, Height, QImage::Format_RGB32);
     for (int i = 0; i < frames; ++i) {
@@ -75,14 +57,14 @@ QImage compose(CGameWidget &w, int frames = 1)
     return img;
 }
 
-void place(CGameWidget &w, int i, double x, double y, int way)
+void place(CTestGameWidget &w, int i, double x, double y, int way)
 {
     CFish *f = w.fish(i);
     f->setWay(way);
     f->setRealPos(x, y);
 }
 
-void parkVisibleFish(CGameWidget &w)
+void parkVisibleFish(CTestGameWidget &w)
 {
     for (int i = 0; i < S::FishCount; ++i)
         if (w.fish(i)->getVisible())
@@ -93,25 +75,23 @@ void parkVisibleFish(CGameWidget &w)
 // wholly over the paper and lifts: the fish is caught. A goldfish heading
 // right lies wholly inside the catching rectangle 10 pixels left of the
 // scoop's corner.
-void catchFish(CGameWidget &w, int i, int x, int y)
+void catchFish(CTestGameWidget &w, int i, int x, int y)
 {
     parkVisibleFish(w);
     moveScoop(w, x, y);
     tap(w, 5, 5); // dip
-    CFish *f = w.fish(i);
-    w.setUpWHFish(f);
-    place(w, i, x - 10, y, 0);
+    w.putGoldfish(i, x - 10, y);
     tap(w, 5, 5); // lift
 }
 
-void startRound(CGameWidget &w)
+void startRound(CTestGameWidget &w)
 {
     w.setState(S::STATE_TITLE);
     tap(w, 100, 249); // the start button; play begins on the release
 }
 
 // Letter i of the name-entry keyboard, A = 0.
-void typeLetter(CGameWidget &w, char c)
+void typeLetter(CTestGameWidget &w, char c)
 {
     const int i = c - 'A';
     tap(w, 10 + 40 * (i % 6) + 8, 100 + 30 * (i / 6) + 8);
@@ -138,7 +118,7 @@ bool saveShot(const QDir &dir, const QString &name, const QImage &shot)
 }
 
 // A picture of the wrong screen is worse than none.
-bool reached(const CGameWidget &w, S::GAME_STATE s, const char *what)
+bool reached(const CTestGameWidget &w, S::GAME_STATE s, const char *what)
 {
     if (w.state() == s)
         return true;
@@ -158,24 +138,14 @@ int render(const QString &outDir)
     const QDir out(outDir);
     bool ok = true;
 
-    CGameWidget w;
-    w.findChild<QTimer *>()->stop(); // frames are composed here, not by ticks
+    CTestGameWidget w; // frames are composed here, not by ticks
     w.resize(Width, Height);
 
     // The widget seeds with the time and draws its fish from that, kind
-    // and box size included; draw them again from a fixed seed, as the
-    // widget's constructor does.
-    std::srand(Seed);
-    CDisplay *d = w.display();
-    for (int i = 0; i < S::FishCount; ++i) {
-        CFish *f = w.fish(i);
-        const int kind = w.choiceFish();
-        f->CFishInit(PondWidth, PondHeight, d->GetFishWidth(kind), d->GetFishHeight(kind),
-                     d->GetFishImages(kind));
-        w.setUpHitArea(f, kind);
-        f->randset();
-        f->initSpeed(CFish::LEVEL_EASY);
-    }
+    // and box size included; draw them again from a fixed seed, at the
+    // easy pace.
+    w.reseed(Seed);
+    w.initFishSpeed(true);
 
     // The first frame is the boot logo.
     ok = saveShot(out, QStringLiteral("boot"), compose(w)) && ok;
