@@ -1,5 +1,20 @@
 #include "score/stopwatch.h"
 
+#include <chrono>
+
+namespace {
+
+// Whole seconds on a clock that only runs forward (CLOCK_MONOTONIC on
+// Linux). Like the calendar's seconds, each instant is counted down to its
+// second, so a reading is the number of second boundaries the round crossed.
+qint64 monotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 // The owner always starts and stops the watch before reading it; zeroing the
 // instants only keeps an early reading from touching indeterminate values.
 CStopWatch::CStopWatch()
@@ -9,12 +24,12 @@ CStopWatch::CStopWatch()
 
 void CStopWatch::start()
 {
-    m_tStart = time(nullptr);
+    m_tStart = monotonicSeconds();
 }
 
 void CStopWatch::stop()
 {
-    m_tStop = time(nullptr);
+    m_tStop = monotonicSeconds();
 }
 
 int CStopWatch::getClearTime()
@@ -30,7 +45,7 @@ void CStopWatch::getClearTime(int *hours, int *minutes, int *seconds)
     *seconds = d % 60;
 }
 
-void CStopWatch::setInstants(time_t start, time_t stop)
+void CStopWatch::setInstants(qint64 start, qint64 stop)
 {
     m_tStart = start;
     m_tStop = stop;
