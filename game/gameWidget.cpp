@@ -18,6 +18,7 @@
 #include "platform/Resource.h"
 #include "platform/SoundPlayer.h"
 #include "score/HiScoreReg.h"
+#include "score/ScoreFolder.h"
 #include "score/ScoreMng.h"
 #include "score/StringDisplay.h"
 #include "score/button.h"
@@ -38,9 +39,8 @@ constexpr int HardStrength = 3700;
 constexpr int ScoopGrip = 24; // the stylus holds the scoop this far in
 constexpr int RimCost = 900;
 
-const QString DataDir = QStringLiteral(".vemko");
-const QString EasyScoreFile = QStringLiteral(".vemko/vemkoeasy.dat");
-const QString HardScoreFile = QStringLiteral(".vemko/vemkohard.dat");
+const QString EasyScoreFile = QStringLiteral("vemkoeasy.dat");
+const QString HardScoreFile = QStringLiteral("vemkohard.dat");
 
 // Where head and body lie in each heading's picture; the catch test uses
 // these, not the picture itself. Indexed by CFish::AREA_TYPE.
@@ -107,17 +107,17 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     m_nRestFish = FishCount;
     m_bEasy = true;
 
-    QDir dir;
-    if (!dir.exists(DataDir))
-        dir.mkdir(DataDir); // a failure only means the scores are not kept
+    const QStringList scoreFiles{EasyScoreFile, HardScoreFile};
+    const QString dataDir = CScoreFolder::choose(scoreFiles);
+    CScoreFolder::removeLeftovers(dataDir, scoreFiles);
 
     m_nWaitCount = TitleTicks;
 
     m_pStringDisp = new CStringDisplay;
 
-    m_pEasyScore = new CScoreMng(EasyScoreFile);
+    m_pEasyScore = new CScoreMng(dataDir + QLatin1Char('/') + EasyScoreFile);
     m_pEasyScore->SetOrder(false);
-    m_pHardScore = new CScoreMng(HardScoreFile);
+    m_pHardScore = new CScoreMng(dataDir + QLatin1Char('/') + HardScoreFile);
     m_pHardScore->SetOrder(false);
 
     if (!m_pEasyScore->DownLoadHiScore())
@@ -349,8 +349,7 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
             const int time = m_StopWatch.getClearTime();
             CScoreMng *table = getCurrentScoreMng();
             const QString name = m_pHiScoreReg->GetName();
-            table->RegistHiScore(name, time);
-            table->SaveHiScore(); // a failed save keeps the old file; play goes on
+            table->StoreHiScore(name, time); // a failed save keeps the old file; play goes on
             setNewGame();
             m_nState = STATE_TITLE;
             m_nWaitCount = BestTimesTicks;
