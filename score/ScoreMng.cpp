@@ -105,13 +105,17 @@ bool CScoreMng::SaveHiScore()
     const QByteArray path = QFile::encodeName(m_strFileName);
     struct stat before;
     bool regular = false;
+    QByteArray linkTarget;
     if (lstat(path.constData(), &before) == 0) {
         if (S_ISLNK(before.st_mode)) {
             // The table replaces the link itself, as a remove-then-create
             // save would; QSaveFile would follow it and replace whatever it
-            // points at.
-            if (unlink(path.constData()) != 0)
+            // points at. Should the save fail, the link is put back.
+            char target[4096];
+            const ssize_t n = readlink(path.constData(), target, sizeof target);
+            if (n <= 0 || size_t(n) >= sizeof target || unlink(path.constData()) != 0)
                 return false;
+            linkTarget = QByteArray(target, n);
         } else if (S_ISREG(before.st_mode)) {
             // Its owner took every write permission away: leave it alone,
             // whoever plays, root included.
@@ -127,14 +131,18 @@ bool CScoreMng::SaveHiScore()
     // In a folder that takes no temporary file a regular file is written in
     // place instead, and nothing else is.
     file.setDirectWriteFallback(regular);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (!Save(&file)) {
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (written && !Save(&file)) {
         file.cancelWriting();
+        written = false;
+    }
+    if (written)
+        written = file.commit();
+    if (!written) {
+        if (!linkTarget.isEmpty())
+            (void)!symlink(linkTarget.constData(), path.constData());
         return false;
     }
-    if (!file.commit())
-        return false;
 
     // Written in place the old table is already gone, and no rename proves
     // the new one whole: read it back.

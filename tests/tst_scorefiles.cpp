@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -179,6 +180,8 @@ private slots:
     void saveInFolderThatTakesNoNewFile_data();
     void saveInFolderThatTakesNoNewFile();
     void readOnlyFileIsLeftAlone();
+    void lockNeverStopsAStore_data();
+    void lockNeverStopsAStore();
 };
 
 void TestScoreFiles::specialFileCountsAsMissing_data()
@@ -230,15 +233,18 @@ void TestScoreFiles::specialFileCountsAsMissing()
 void TestScoreFiles::saveReplacesLinkNotTarget_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("link to a file with other content") << "file";
-    QTest::newRow("dangling link") << "dangling";
-    QTest::newRow("link to a FIFO") << "fifo";
-    QTest::newRow("link to a device node") << "device";
+    QTest::addColumn<bool>("room");
+    QTest::newRow("link to a file with other content") << "file" << true;
+    QTest::newRow("dangling link") << "dangling" << true;
+    QTest::newRow("link to a FIFO") << "fifo" << true;
+    QTest::newRow("link to a device node") << "device" << true;
+    QTest::newRow("link to a file, no room for a table") << "file" << false;
 }
 
 void TestScoreFiles::saveReplacesLinkNotTarget()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, room);
     Folder f;
     const QString target = f.outside(QStringLiteral("target"));
     const QByteArray t = QFile::encodeName(target);
@@ -257,18 +263,25 @@ void TestScoreFiles::saveReplacesLinkNotTarget()
 
     // In a child: with the link left in place, a save would write into the
     // FIFO and wait there for a reader.
-    const int saved = inChild([&] {
-        CScoreMng mng(f.file());
-        fillDefaults(mng);
-        return mng.SaveHiScore() ? 1 : 0;
-    });
+    const int saved = inChild(
+        [&] {
+            CScoreMng mng(f.file());
+            fillDefaults(mng);
+            return mng.SaveHiScore() ? 1 : 0;
+        },
+        false, room ? 0 : 50);
     QVERIFY2(saved != Blocked, "saving blocked");
-    QCOMPARE(saved, 1);
+    QCOMPARE(saved, room ? 1 : 0);
 
     const QFileInfo now(f.file());
-    QVERIFY(!now.isSymLink());
-    QVERIFY(now.isFile());
-    QCOMPARE(readAll(f.file()), defaultsBytes());
+    if (room) {
+        QVERIFY(!now.isSymLink());
+        QVERIFY(now.isFile());
+        QCOMPARE(readAll(f.file()), defaultsBytes());
+    } else {
+        // A failed save leaves things as they were: the link, to its file.
+        QCOMPARE(now.symLinkTarget(), target);
+    }
 
     struct stat st;
     if (kind == QLatin1String("file")) {
@@ -362,6 +375,59 @@ void TestScoreFiles::readOnlyFileIsLeftAlone()
         QCOMPARE(stat(QFile::encodeName(f.file()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0444));
     }
+}
+
+void TestScoreFiles::lockNeverStopsAStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("lock left by a copy that died") << "dead";
+    QTest::newRow("FIFO in the lock's place") << "fifo";
+    QTest::newRow("folder that takes no new file") << "readonly";
+}
+
+// Whatever stands in the lock's way, storing a name neither hangs nor fails.
+void TestScoreFiles::lockNeverStopsAStore()
+{
+    QFETCH(QString, kind);
+    Folder f;
+    const QString lock = f.dir + QStringLiteral("/vemko.lock");
+    if (kind == QLatin1String("dead")) {
+        // A lock file as a crashed copy leaves it: its process is gone.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            QLockFile held(lock);
+            _exit(held.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo::exists(lock));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+    } else {
+        QVERIFY(writeAll(f.file(), otherTableBytes()));
+        giveToNobody(f.tmp.path());
+        QCOMPARE(chmod(QFile::encodeName(f.dir).constData(), 0555), 0);
+    }
+
+    const int stored = inChild(
+        [&] {
+            CScoreMng mng(f.file());
+            fillDefaults(mng);
+            return mng.StoreHiScore(QStringLiteral("STORED"), 1) ? 1 : 0;
+        },
+        kind == QLatin1String("readonly"));
+    QVERIFY2(stored != Blocked, "storing blocked");
+    QCOMPARE(stored, 1);
+    CScoreMng back(f.file());
+    back.SetOrder(false);
+    QVERIFY(back.DownLoadHiScore());
+    QString name;
+    int score = 0;
+    QVERIFY(back.GetHiScore(1, &name, &score));
+    QCOMPARE(name, QStringLiteral("STORED"));
+    if (kind == QLatin1String("dead"))
+        QVERIFY(!QFileInfo::exists(lock)); // taken over and released
 }
 
 QTEST_GUILESS_MAIN(TestScoreFiles)
