@@ -100,6 +100,9 @@ void CScoreMng::InitHiScore()
 // The old file is replaced only by a complete new one: the bytes go to a
 // temporary file that is renamed over it on commit. Unbuffered, so that a
 // short write shows up in the byte count instead of being lost in a flush.
+// Only the table's own file is ever written: not what a link points at, not
+// a FIFO or device, and in place only as the last resort of a folder that
+// takes no new file.
 bool CScoreMng::SaveHiScore()
 {
     const QByteArray path = QFile::encodeName(m_strFileName);
