@@ -32,6 +32,18 @@ bool isRoot()
     return geteuid() == 0;
 }
 
+// Whether a copy can be started as `nobody` (root in a container may not
+// have that user mapped, and setpriv must be there).
+bool canRunAsNobody()
+{
+    if (!isRoot())
+        return true;
+    return QProcess::execute(QStringLiteral("setpriv"),
+                             {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral("true")})
+           == 0;
+}
+
 // Plays a round on the chosen level to the clear screen: every fish lies
 // wholly over the scoop at the lift.
 void winRound(CGameWidget &w, bool hard)
@@ -283,6 +295,8 @@ void TestGameScores::scoresFindAFolder()
     QFETCH(QString, setup);
     QFETCH(bool, asNobody);
     QFETCH(bool, inHome);
+    if (asNobody && !canRunAsNobody())
+        QSKIP("cannot run as the ordinary user nobody (65534) here");
     Place p;
     const QString workDir = p.work + QStringLiteral("/.vemko");
     const QString homeDir = p.home + QStringLiteral("/.vemko");

@@ -70,12 +70,13 @@ bool isRoot()
     return geteuid() == 0;
 }
 
-enum ChildEnd { Blocked = -2, Crashed = -1 };
+enum ChildEnd { NoUser = -3, Blocked = -2, Crashed = -1 };
 
 // Runs fn in a child process, as the ordinary user `nobody` when `asNobody`
 // and the test runs as root (an ordinary user stays who it is). Returns
 // fn's result (0 ... 100), Blocked when the child was still stuck after
-// ten seconds, Crashed when it ended otherwise.
+// ten seconds, NoUser when it could not become `nobody`, Crashed when it
+// ended otherwise.
 int inChild(const std::function<int()> &fn, bool asNobody = false, rlim_t fileLimit = 0)
 {
     const pid_t pid = fork();
@@ -99,6 +100,8 @@ int inChild(const std::function<int()> &fn, bool asNobody = false, rlim_t fileLi
         return Crashed;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
         return Blocked;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 101)
+        return NoUser;
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 100)
         return Crashed;
     return WEXITSTATUS(status);
@@ -335,6 +338,8 @@ void TestScoreFiles::saveInFolderThatTakesNoNewFile()
             return mng.SaveHiScore() ? 1 : 0;
         },
         true, kind == QLatin1String("file-limit") ? 50 : 0);
+    if (result == NoUser)
+        QSKIP("cannot run as the ordinary user nobody (65534) here");
     QVERIFY2(result != Blocked, "saving blocked");
     QCOMPARE(result, saves ? 1 : 0);
 
@@ -369,6 +374,8 @@ void TestScoreFiles::readOnlyFileIsLeftAlone()
                 return mng.SaveHiScore() ? 1 : 0;
             },
             asNobody);
+        if (result == NoUser)
+            QSKIP("cannot run as the ordinary user nobody (65534) here");
         QCOMPARE(result, 0);
         QCOMPARE(readAll(f.file()), old);
         struct stat st;
@@ -417,6 +424,8 @@ void TestScoreFiles::lockNeverStopsAStore()
             return mng.StoreHiScore(QStringLiteral("STORED"), 1) ? 1 : 0;
         },
         kind == QLatin1String("readonly"));
+    if (stored == NoUser)
+        QSKIP("cannot run as the ordinary user nobody (65534) here");
     QVERIFY2(stored != Blocked, "storing blocked");
     QCOMPARE(stored, 1);
     CScoreMng back(f.file());
