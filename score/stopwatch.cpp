@@ -1,14 +1,24 @@
 #include "score/stopwatch.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
-// Whole seconds on a clock that only runs forward (CLOCK_MONOTONIC on
-// Linux). Like the calendar's seconds, each instant is counted down to its
-// second, so a reading is the number of second boundaries the round crossed.
+// Whole seconds on a clock that only runs forward and that no time sync or
+// hand-set clock moves. On Linux that is CLOCK_BOOTTIME, which, like the
+// calendar, goes on counting while the machine is suspended, so a round
+// that spans a suspend takes as long as it did before; elsewhere the
+// standard steady clock. Like the calendar's seconds, each instant is
+// counted down to its second, so a reading is the number of second
+// boundaries the round crossed.
 qint64 monotonicSeconds()
 {
+#ifdef CLOCK_BOOTTIME
+    struct timespec ts;
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0)
+        return ts.tv_sec;
+#endif
     using namespace std::chrono;
     return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
 }

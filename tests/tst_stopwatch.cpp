@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <chrono>
 #include <ctime>
 #include <dlfcn.h>
 #include <sys/time.h>
@@ -57,11 +56,13 @@ extern "C" int gettimeofday(struct timeval *tv, void *)
 
 namespace {
 
-// The watch counts whole seconds of a clock that only runs forward.
+// The watch counts whole seconds of the clock since boot, which only runs
+// forward.
 qint64 steadySecond()
 {
-    using namespace std::chrono;
-    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+    struct timespec ts;
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return ts.tv_sec;
 }
 
 } // namespace
