@@ -21,6 +21,7 @@
 #include "platform/Resource.h"
 #include "platform/SoundPlayer.h"
 #include "score/HiScoreReg.h"
+#include "score/ScoreFolder.h"
 #include "score/ScoreMng.h"
 #include "score/StringDisplay.h"
 #include "score/button.h"
@@ -38,9 +39,8 @@ constexpr int EasyStrength = 5000;
 constexpr int HardStrength = 3700;
 constexpr int RimCost = 900;
 
-const QString DataDir = QStringLiteral(".vemko");
-const QString EasyScoreFile = QStringLiteral(".vemko/vemkoeasy.dat");
-const QString HardScoreFile = QStringLiteral(".vemko/vemkohard.dat");
+const QString EasyScoreFile = QStringLiteral("vemkoeasy.dat");
+const QString HardScoreFile = QStringLiteral("vemkohard.dat");
 
 static_assert(FishAreas::TypeCount == CFish::AreaTypeCount, "one list per area type");
 
@@ -74,17 +74,17 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     m_nRestFish = FishCount;
     m_bEasy = true;
 
-    QDir dir;
-    if (!dir.exists(DataDir))
-        dir.mkdir(DataDir); // a failure only means the scores are not kept
+    const QStringList scoreFiles{EasyScoreFile, HardScoreFile};
+    const QString dataDir = CScoreFolder::choose(scoreFiles);
+    CScoreFolder::removeLeftovers(dataDir, scoreFiles);
 
     m_nWaitCount = TitleTicks;
 
     m_pStringDisp = new CStringDisplay;
 
-    m_pEasyScore = new CScoreMng(EasyScoreFile);
+    m_pEasyScore = new CScoreMng(dataDir + QLatin1Char('/') + EasyScoreFile);
     m_pEasyScore->SetOrder(false);
-    m_pHardScore = new CScoreMng(HardScoreFile);
+    m_pHardScore = new CScoreMng(dataDir + QLatin1Char('/') + HardScoreFile);
     m_pHardScore->SetOrder(false);
 
     if (!m_pEasyScore->DownLoadHiScore())
@@ -334,8 +334,7 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
             const int time = m_StopWatch.getClearTime();
             CScoreMng *table = getCurrentScoreMng();
             const QString name = m_pHiScoreReg->GetName();
-            table->RegistHiScore(name, time);
-            table->SaveHiScore(); // a failed save keeps the old file; play goes on
+            table->StoreHiScore(name, time); // a failed save keeps the old file; play goes on
             setNewGame();
             m_nState = STATE_TITLE;
             m_nWaitCount = BestTimesTicks;

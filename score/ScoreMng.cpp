@@ -1,10 +1,16 @@
 #include "score/ScoreMng.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "score/Score.h"
+#include "score/ScoreLock.h"
 
 CScoreMng::CScoreMng(QString fileName)
     : m_strFileName(fileName), m_nVersion(1), m_bOrder(true)
@@ -94,22 +100,93 @@ void CScoreMng::InitHiScore()
 // The old file is replaced only by a complete new one: the bytes go to a
 // temporary file that is renamed over it on commit. Unbuffered, so that a
 // short write shows up in the byte count instead of being lost in a flush.
+// Only the table's own file is ever written: not what a link points at, not
+// a FIFO or device, and in place only as the last resort of a folder that
+// takes no new file.
 bool CScoreMng::SaveHiScore()
 {
+    const QByteArray path = QFile::encodeName(m_strFileName);
+    struct stat before;
+    bool regular = false;
+    QByteArray linkTarget;
+    if (lstat(path.constData(), &before) == 0) {
+        if (S_ISLNK(before.st_mode)) {
+            // The table replaces the link itself, as a remove-then-create
+            // save would; QSaveFile would follow it and replace whatever it
+            // points at. Should the save fail, the link is put back.
+            char target[4096];
+            const ssize_t n = readlink(path.constData(), target, sizeof target);
+            if (n <= 0 || size_t(n) >= sizeof target || unlink(path.constData()) != 0)
+                return false;
+            linkTarget = QByteArray(target, n);
+        } else if (S_ISREG(before.st_mode)) {
+            // Its owner took every write permission away: leave it alone,
+            // whoever plays, root included.
+            if ((before.st_mode & 0222) == 0)
+                return false;
+            regular = true;
+        }
+        // A FIFO, socket or device node is replaced by the rename, never
+        // written to; a directory makes QSaveFile refuse.
+    }
+
     QSaveFile file(m_strFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (!Save(&file)) {
+    // In a folder that takes no temporary file a regular file is written in
+    // place instead, and nothing else is.
+    file.setDirectWriteFallback(regular);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (written && !Save(&file)) {
         file.cancelWriting();
+        written = false;
+    }
+    if (written)
+        written = file.commit();
+    if (!written) {
+        if (!linkTarget.isEmpty())
+            (void)!symlink(linkTarget.constData(), path.constData());
         return false;
     }
-    return file.commit();
+
+    // Written in place the old table is already gone, and no rename proves
+    // the new one whole: read it back.
+    struct stat after;
+    if (regular && lstat(path.constData(), &after) == 0 && after.st_ino == before.st_ino
+        && after.st_dev == before.st_dev) {
+        QFile back(m_strFileName);
+        if (!OpenDataFile(&back))
+            return false;
+        back.seek(0);
+        return back.readAll() == fileBytes();
+    }
+    return true;
 }
 
-// Writes the version and one record per occupied slot. A table with empty
-// slots (the game never saves one) gives a shorter file, which loads back as
-// the records it has and a failure, rather than inventing entries.
-bool CScoreMng::Save(QIODevice *file)
+bool CScoreMng::StoreHiScore(QString name, int score)
+{
+    const CScoreLock lock(QFileInfo(m_strFileName).path());
+    CScoreMng now(m_strFileName);
+    now.SetOrder(m_bOrder);
+    // A file that is missing or does not load whole gives nothing better
+    // than the table already in memory, which then stays.
+    if (now.DownLoadHiScore())
+        takeEntriesOf(now);
+    RegistHiScore(name, score);
+    return SaveHiScore();
+}
+
+void CScoreMng::takeEntriesOf(CScoreMng &other)
+{
+    InitHiScore();
+    for (int i = 0; i < MaxRank; ++i) {
+        m_pScore[i] = other.m_pScore[i];
+        other.m_pScore[i] = nullptr;
+    }
+}
+
+// The version and one record per occupied slot. A table with empty slots
+// (the game never saves one) gives a shorter file, which loads back as the
+// records it has and a failure, rather than inventing entries.
+QByteArray CScoreMng::fileBytes()
 {
     QByteArray data;
     data.reserve(FileBytes);
@@ -130,6 +207,12 @@ bool CScoreMng::Save(QIODevice *file)
         qToLittleEndian<qint32>(entry->GetScore(), word);
         data.append(word, 4);
     }
+    return data;
+}
+
+bool CScoreMng::Save(QIODevice *file)
+{
+    const QByteArray data = fileBytes();
     return file->write(data) == data.size();
 }
 
@@ -145,10 +228,25 @@ bool CScoreMng::DownLoadHiScore()
     return result == 0;
 }
 
+// Only a regular file is read (through a link, too): a FIFO would block the
+// start for ever, and a device or socket is no table. The type is checked
+// before the open, so that no device is opened at all, and again on the
+// open descriptor, in case the file was swapped in between; O_NONBLOCK keeps
+// even that open of a swapped-in FIFO from waiting for a writer.
 bool CScoreMng::OpenDataFile(QFile *file)
 {
-    if (!file->open(QIODevice::ReadOnly))
+    const QByteArray path = QFile::encodeName(file->fileName());
+    struct stat st;
+    if (stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
     char word[4];
     if (file->read(word, 4) != 4 || qFromLittleEndian<qint32>(word) != m_nVersion) {
         file->close();

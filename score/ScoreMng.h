@@ -30,6 +30,11 @@ public:
     bool IsRankIn(int score);
     bool RegistHiScore(QString name, int score);
     bool SaveHiScore();
+    // What storing a player's name does: under the score lock, the table is
+    // read again from its file (another running copy of the game may have
+    // stored a result since), the result is registered into it and the file
+    // rewritten. The table in memory then equals the file.
+    bool StoreHiScore(QString name, int score);
     bool DownLoadHiScore();
     bool GetHiScore(int rank, QString *name, int *score);
     int GetHiScore(int rank);
@@ -43,6 +48,8 @@ public:
 
 private:
     bool beats(int score, int other) const;
+    QByteArray fileBytes();
+    void takeEntriesOf(CScoreMng &other);
 
     QString m_strFileName;
     CScore *m_pScore[MaxRank];

@@ -1,5 +1,30 @@
 #include "score/stopwatch.h"
 
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+// Whole seconds on a clock that only runs forward and that no time sync or
+// hand-set clock moves. On Linux that is CLOCK_BOOTTIME, which, like the
+// calendar, goes on counting while the machine is suspended, so a round
+// that spans a suspend takes as long as it did before; elsewhere the
+// standard steady clock. Like the calendar's seconds, each instant is
+// counted down to its second, so a reading is the number of second
+// boundaries the round crossed.
+qint64 monotonicSeconds()
+{
+#ifdef CLOCK_BOOTTIME
+    struct timespec ts;
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0)
+        return ts.tv_sec;
+#endif
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 // A watch that has never run reads 0 s.
 CStopWatch::CStopWatch()
     : m_tStart(0), m_tStop(0)
@@ -8,12 +33,12 @@ CStopWatch::CStopWatch()
 
 void CStopWatch::start()
 {
-    m_tStart = time(nullptr);
+    m_tStart = monotonicSeconds();
 }
 
 void CStopWatch::stop()
 {
-    m_tStop = time(nullptr);
+    m_tStop = monotonicSeconds();
 }
 
 int CStopWatch::getClearTime()
@@ -29,7 +54,7 @@ void CStopWatch::getClearTime(int *hours, int *minutes, int *seconds)
     *seconds = d % 60;
 }
 
-void CStopWatch::setInstants(time_t start, time_t stop)
+void CStopWatch::setInstants(qint64 start, qint64 stop)
 {
     m_tStart = start;
     m_tStop = stop;

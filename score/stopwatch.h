@@ -1,10 +1,14 @@
 #ifndef STOPWATCH_H
 #define STOPWATCH_H
 
-#include <ctime>
+#include <QtGlobal>
 
-// Times a round in whole seconds of calendar time. There is no running
-// flag: start and stop record instants, and a reading is their difference.
+// Times a round in whole seconds. There is no running flag: start and stop
+// record instants, and a reading is their difference.
+//
+// The instants are whole seconds of a monotonic clock, not of the calendar:
+// a time sync or a hand-set clock during a round cannot change a clear time,
+// nor make it negative.
 class CStopWatch
 {
 public:
@@ -18,11 +22,11 @@ public:
 
     // Sets both instants at once, so tools and tests can stage a reading
     // without waiting for the clock.
-    void setInstants(time_t start, time_t stop);
+    void setInstants(qint64 start, qint64 stop);
 
 private:
-    time_t m_tStart;
-    time_t m_tStop;
+    qint64 m_tStart;
+    qint64 m_tStop;
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "score/ScoreFolder.h"
 #include "score/ScoreMng.h"
 
 namespace {
@@ -134,14 +135,14 @@ private slots:
             ++(now == bytesA ? sawA : sawB);
 
             // A temporary file of the killed save may stay behind; it must
-            // never be the score file itself, and it is cleared away so
-            // they do not pile up.
-            const QStringList left = QDir(dir.filePath(".vemko")).entryList(QDir::Files | QDir::Hidden);
-            QVERIFY(left.contains("vemkoeasy.dat"));
-            for (const QString &f : left) {
-                if (f != "vemkoeasy.dat" && QFile::remove(dir.filePath(".vemko/" + f)))
-                    ++leftovers;
-            }
+            // never be the score file itself, and the clean-up the game does
+            // at start-up takes it away, so they do not pile up.
+            const QString folder = dir.filePath(".vemko");
+            QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("vemkoeasy.dat"));
+            leftovers += CScoreFolder::removeLeftovers(folder, {"vemkoeasy.dat"});
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                            | QDir::NoDotAndDotDot),
+                     QStringList{"vemkoeasy.dat"});
         }
         qInfo("%d kills (seed %u), %ld saves finished in all, %d kills while saving; "
               "left table A %d times, B %d times, %d temporary files",

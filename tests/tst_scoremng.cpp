@@ -129,6 +129,9 @@ private slots:
     void corpusContents();
     void cutShortFileMergesWithDefaults();
     void everyCorpusFileLoadsSafely();
+
+    void storeStartsFromTheFile_data();
+    void storeStartsFromTheFile();
 };
 
 void TestScoreMng::rankingAgainstDefaults_data()
@@ -499,6 +502,51 @@ void TestScoreMng::everyCorpusFileLoadsSafely()
         QCOMPARE(scores(reader), s);
         QCOMPARE(names(reader), n);
     }
+}
+
+void TestScoreMng::storeStartsFromTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<int>>("expected");
+    // What the file holds when the name is stored, and the table after.
+    QTest::newRow("another copy's result")
+        << "other" << QList<int>{100, 200, 240, 270, 280, 290, 300, 310, 320, 330};
+    QTest::newRow("no file") << "" << QList<int>{200, 240, 270, 280, 290, 300, 310, 320, 330, 340};
+    QTest::newRow("cut short")
+        << "cut_mid_record.dat" << QList<int>{200, 240, 270, 280, 290, 300, 310, 320, 330, 340};
+    QTest::newRow("foreign") << "random_whole.dat"
+                             << QList<int>{200, 240, 270, 280, 290, 300, 310, 320, 330, 340};
+}
+
+// Storing reads the file again: a whole table there is what the result goes
+// into; anything less leaves the table in memory as it is, never doubled.
+void TestScoreMng::storeStartsFromTheFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<int>, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vemkoeasy.dat"));
+    CScoreMng mine(path);
+    fillDefaults(mine);
+    if (file == QLatin1String("other")) {
+        CScoreMng other(path);
+        fillDefaults(other);
+        QVERIFY(other.StoreHiScore(QStringLiteral("OTHER"), 100));
+    } else if (!file.isEmpty()) {
+        QVERIFY(QFile::copy(corpus(file), path));
+    }
+
+    QVERIFY(mine.StoreHiScore(QStringLiteral("MINE"), 200));
+    QCOMPARE(scores(mine), expected);
+    QVERIFY(names(mine).contains(QStringLiteral("MINE")));
+    QCOMPARE(names(mine).contains(QStringLiteral("OTHER")), file == QLatin1String("other"));
+    CScoreMng back(path);
+    back.SetOrder(false);
+    QVERIFY(back.DownLoadHiScore());
+    QCOMPARE(scores(back), scores(mine));
+    QCOMPARE(names(back), names(mine));
+    // The lock is gone with the store.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vemkoeasy.dat"});
 }
 
 QTEST_GUILESS_MAIN(TestScoreMng)

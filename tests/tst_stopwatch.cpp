@@ -1,8 +1,71 @@
 #include <QtTest>
 
 #include <ctime>
+#include <dlfcn.h>
+#include <sys/time.h>
 
 #include "score/stopwatch.h"
+
+// The wall clock of this test program can be set back or forward without
+// touching the machine's: the C library's calendar-time calls are replaced
+// here by ones that add a shift, as a time sync or a hand-set clock would.
+namespace {
+
+time_t g_wallShift = 0;
+
+using ClockGetTime = int (*)(clockid_t, struct timespec *);
+
+ClockGetTime realClockGetTime()
+{
+    static const auto fn = reinterpret_cast<ClockGetTime>(dlsym(RTLD_NEXT, "clock_gettime"));
+    return fn;
+}
+
+bool isWallClock(clockid_t id)
+{
+    return id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE;
+}
+
+} // namespace
+
+extern "C" int clock_gettime(clockid_t id, struct timespec *ts)
+{
+    const int r = realClockGetTime()(id, ts);
+    if (r == 0 && isWallClock(id))
+        ts->tv_sec += g_wallShift;
+    return r;
+}
+
+extern "C" time_t time(time_t *out)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    if (out)
+        *out = ts.tv_sec;
+    return ts.tv_sec;
+}
+
+extern "C" int gettimeofday(struct timeval *tv, void *)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tv->tv_sec = ts.tv_sec;
+    tv->tv_usec = ts.tv_nsec / 1000;
+    return 0;
+}
+
+namespace {
+
+// The watch counts whole seconds of the clock since boot, which only runs
+// forward.
+qint64 steadySecond()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return ts.tv_sec;
+}
+
+} // namespace
 
 class TestStopWatch : public QObject
 {
@@ -13,6 +76,8 @@ private slots:
     void split();
     void sameSecondReadsZero();
     void secondStopKeepsLaterInstant();
+    void wallClockChangeDuringRound_data();
+    void wallClockChangeDuringRound();
 };
 
 void TestStopWatch::split_data()
@@ -52,10 +117,10 @@ void TestStopWatch::sameSecondReadsZero()
     CStopWatch watch;
     // Retry if the calendar second turns over between start and stop.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const time_t before = time(nullptr);
+        const qint64 before = steadySecond();
         watch.start();
         watch.stop();
-        if (time(nullptr) == before)
+        if (steadySecond() == before)
             break;
     }
     QCOMPARE(watch.getClearTime(), 0);
@@ -72,11 +137,42 @@ void TestStopWatch::secondStopKeepsLaterInstant()
     watch.start();
     watch.stop();
     const int first = watch.getClearTime();
-    const time_t firstStop = time(nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(time(nullptr) > firstStop, 3000);
+    const qint64 firstStop = steadySecond();
+    QTRY_VERIFY_WITH_TIMEOUT(steadySecond() > firstStop, 3000);
     watch.stop();
     QVERIFY(watch.getClearTime() > first);
     QVERIFY(watch.getClearTime() <= first + 2);
+}
+
+void TestStopWatch::wallClockChangeDuringRound_data()
+{
+    QTest::addColumn<qint64>("shift");
+    QTest::newRow("set back an hour") << qint64(-3600);
+    QTest::newRow("set forward a day") << qint64(86400);
+    QTest::newRow("set back to 1970") << -qint64(time(nullptr));
+    QTest::newRow("set back by a second") << qint64(-1);
+}
+
+// A round that takes a moment reads 0 s (1 s if a second turns over),
+// whatever happens to the wall clock meanwhile; never a negative time.
+void TestStopWatch::wallClockChangeDuringRound()
+{
+    QFETCH(qint64, shift);
+    CStopWatch watch;
+    watch.start();
+    const time_t wallBefore = time(nullptr);
+    g_wallShift = time_t(shift);
+    const time_t wallAfter = time(nullptr);
+    watch.stop();
+    g_wallShift = 0;
+    QVERIFY(qAbs(qint64(wallAfter - wallBefore) - shift) <= 1); // the shift took hold
+    const int t = watch.getClearTime();
+    QVERIFY2(t == 0 || t == 1, qPrintable(QString::number(t)));
+    int h = -1, m = -1, s = -1;
+    watch.getClearTime(&h, &m, &s);
+    QCOMPARE(h, 0);
+    QCOMPARE(m, 0);
+    QCOMPARE(s, t);
 }
 
 QTEST_GUILESS_MAIN(TestStopWatch)

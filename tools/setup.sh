@@ -8,6 +8,8 @@ VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev 
 libqt6multimedia6 qt6-qpa-plugins fonts-dejavu-core"
 # What the tests need on top: a virtual X server, window tools, sound tools.
 VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev libbenchmark-dev appstream desktop-file-utils"
+# setpriv: the score tests run copies of the game as an ordinary user.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES util-linux"
 
 vemko_install() {
     local missing=() p
