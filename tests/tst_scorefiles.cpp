@@ -21,38 +21,13 @@
 #include <unistd.h>
 
 #include "score/ScoreMng.h"
+#include "tests/support/scorefiles.h"
 
 namespace {
 
+using namespace scorefiles;
+
 const uid_t Nobody = 65534;
-
-QString corpus(const QString &name)
-{
-    return QStringLiteral(VEMKO_TEST_DATA "/scores/") + name;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-void fillDefaults(CScoreMng &mng)
-{
-    static const char *const names[] = {"OXU", "PLOMA", "RIVAD", "VAP", "WOQ",
-                                        "BRUX", "LUNEP", "SOTAV", "FENO", "HOWK"};
-    mng.SetOrder(false);
-    for (int i = 0; i < 10; ++i)
-        mng.RegistHiScore(QString::fromLatin1(names[i]), i == 0 ? 240 : 260 + 10 * i);
-}
 
 QByteArray defaultsBytes()
 {

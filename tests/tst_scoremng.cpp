@@ -12,44 +12,11 @@
 
 #include "score/Score.h"
 #include "score/ScoreMng.h"
+#include "tests/support/scorefiles.h"
 
 namespace {
 
-struct Row {
-    const char *name;
-    int score;
-};
-
-const Row Defaults[10] = {
-    {"OXU", 240}, {"PLOMA", 270}, {"RIVAD", 280}, {"VAP", 290}, {"WOQ", 300},
-    {"BRUX", 310}, {"LUNEP", 320}, {"SOTAV", 330}, {"FENO", 340}, {"HOWK", 350}};
-
-QString corpus(const QString &name)
-{
-    return QStringLiteral(VEMKO_TEST_DATA "/scores/") + name;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-// A game table: lower is better, filled with the default results.
-void fillDefaults(CScoreMng &mng)
-{
-    mng.SetOrder(false);
-    for (const Row &r : Defaults)
-        mng.RegistHiScore(QString::fromLatin1(r.name), r.score);
-}
+using namespace scorefiles;
 
 QList<int> scores(CScoreMng &mng)
 {
@@ -308,7 +275,7 @@ void TestScoreMng::trailingSpacesRoundTrip()
     mng.SetOrder(false);
     mng.RegistHiScore(QStringLiteral("BOB   "), 100);
     for (int i = 1; i < 10; ++i)
-        mng.RegistHiScore(QString::fromLatin1(Defaults[i].name), Defaults[i].score);
+        mng.RegistHiScore(QString::fromLatin1(DefaultResults[i].name), DefaultResults[i].score);
     QVERIFY(mng.SaveHiScore());
     QCOMPARE(readAll(path), readAll(corpus(QStringLiteral("trailing_spaces.dat"))));
 
@@ -462,7 +429,7 @@ void TestScoreMng::cutShortFileMergesWithDefaults()
     mng.SetOrder(false);
     QVERIFY(!mng.DownLoadHiScore());
     QCOMPARE(scores(mng), (QList<int>{240, 270, 280}));
-    for (const Row &r : Defaults)
+    for (const DefaultResult &r : DefaultResults)
         mng.RegistHiScore(QString::fromLatin1(r.name), r.score);
     QCOMPARE(scores(mng),
              (QList<int>{240, 240, 270, 270, 280, 280, 290, 300, 310, 320}));
