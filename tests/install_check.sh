@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs a build into a throw-away prefix and checks that the result is a
 # desktop game: the program, a valid menu entry whose command and icon are
-# really there, the icon in every size, and valid AppStream metadata.
+# really there, the icon in every size, valid AppStream metadata and the
+# manual page.
 #
-# usage: install_check.sh CMAKE BUILD_DIR
+# usage: install_check.sh CMAKE BUILD_DIR VERSION
 set -u
 cmake=$1
 build=$2
+version=$3
 
 app_id=org.example.vemko2
 icon_sizes="48 64 128 256"
@@ -98,11 +100,21 @@ if [ -f "$metainfo" ]; then
     appstreamcli validate --no-net "$metainfo" >"$tmp/validate.log" 2>&1 \
         || { cat "$tmp/validate.log" >&2; fail "appstreamcli rejects the metainfo"; }
     grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo lists no release $version"
     # The whole tree: the launchable entry has to be found beside it.
     appstreamcli validate-tree --no-net "$prefix" >"$tmp/tree.log" 2>&1 \
         || { cat "$tmp/tree.log" >&2; fail "appstreamcli rejects the installed tree"; }
 else
     fail "share/metainfo/$app_id.metainfo.xml missing"
+fi
+
+# The manual page, in the games section, of this version.
+manpage=$prefix/share/man/man6/vemko2.6
+if [ -f "$manpage" ]; then
+    grep -q "^\.TH VEMKO2 6 .*\"Vemko2 $version\"" "$manpage" \
+        || fail "the manual page does not carry version $version"
+else
+    fail "share/man/man6/vemko2.6 missing"
 fi
 
 # The installed program is the game: it keeps running and makes its score

@@ -10,6 +10,8 @@ libqt6multimedia6 qt6-qpa-plugins fonts-dejavu-core"
 VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev libbenchmark-dev appstream desktop-file-utils"
 # setpriv: the score tests run copies of the game as an ordinary user.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES util-linux"
+# The package test: building a Debian package and checking it with lintian.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES build-essential dpkg-dev debhelper lintian"
 
 vemko_install() {
     local missing=() p
