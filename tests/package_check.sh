@@ -105,10 +105,12 @@ deb=$work/src/vemko2_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
 
-lintian --pedantic -I "$work"/src/*.changes "$work"/src/*.dsc >"$work/lintian.log" 2>&1
-if grep -q '^[EW]: ' "$work/lintian.log"; then
+lintian --pedantic -I --fail-on error,warning "$work"/src/*.changes "$work"/src/*.dsc \
+    >"$work/lintian.log" 2>&1
+rc=$?
+if [ "$rc" != 0 ] || grep -q '^[EW]: ' "$work/lintian.log"; then
     show "$work/lintian.log"
-    fail "lintian reports errors or warnings"
+    fail "lintian reports errors or warnings (status $rc)"
 fi
 
 # Install where we may (as root, and only if the game is not installed
