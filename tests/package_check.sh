@@ -27,6 +27,9 @@ usr/share/icons/hicolor/256x256/apps/vemko2.png"
 lock_dir=/run/lock
 [ -d "$lock_dir" ] || lock_dir=/tmp
 lock=$lock_dir/vemko2-package-test.lock
+# Present while a run has the package installed: a run that was killed
+# (a timeout) could not remove it, and the next one does.
+marker=$lock_dir/vemko2-package-test.installed
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vemko2-package.XXXXXX")
 # Everything below keeps its scratch files in here (lintian leaves some).
@@ -39,9 +42,13 @@ cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     if [ "$installed" = 1 ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 \
-            vemko2 >>"$work/remove.log" 2>&1 \
-            || { echo "FAIL: could not remove vemko2 again:" >&2; cat "$work/remove.log" >&2; }
+        if DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 \
+            vemko2 >>"$work/remove.log" 2>&1; then
+            rm -f "$marker"
+        else
+            echo "FAIL: could not remove vemko2 again:" >&2
+            cat "$work/remove.log" >&2
+        fi
     fi
     rm -rf "$work"
 }
@@ -118,6 +125,12 @@ fi
 root=$work/root
 if [ "$(id -u)" = 0 ]; then
     exec 9>"$lock" && flock -w 900 9 || die "could not take $lock"
+    if [ -e "$marker" ]; then
+        echo "removing the package a killed run left installed"
+        apt-get purge -y -q -o DPkg::Lock::Timeout=300 vemko2 >"$work/stale.log" 2>&1 \
+            || { show "$work/stale.log"; die "could not remove the package a killed run left"; }
+        rm -f "$marker"
+    fi
     if dpkg-query -W -f='${db:Status-Status}' vemko2 2>/dev/null | grep -q '^installed$'; then
         echo "vemko2 is installed on this machine already: unpacking instead"
     else
@@ -133,6 +146,7 @@ if [ "$root" = / ]; then
         || { show "$work/simulate.log"; die "apt-get cannot install the package"; }
     extra=$(sed -n 's/^Inst \([^ ]*\).*/\1/p' "$work/simulate.log" | grep -vx vemko2)
     [ -z "$extra" ] || die "installing would also fetch: $extra (add them to ./test's packages)"
+    : >"$marker"
     installed=1
     apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" \
         >"$work/install.log" 2>&1 || { show "$work/install.log"; die "apt-get install failed"; }
@@ -263,6 +277,7 @@ if [ "$installed" = 1 ]; then
     apt-get purge -y -q -o DPkg::Lock::Timeout=300 vemko2 >"$work/remove.log" 2>&1 \
         || { show "$work/remove.log"; die "apt-get purge vemko2 failed"; }
     installed=0
+    rm -f "$marker"
     if dpkg-query -W -f='${db:Status-Status}' vemko2 2>/dev/null | grep -qv '^not-installed$'; then
         fail "vemko2 is still known to dpkg after removal"
     fi
