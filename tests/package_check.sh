@@ -202,7 +202,7 @@ fb=$work/fb/Xvfb_screen0
 # must touch nothing of the machine's.
 (cd "$work/play" && exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" \
     XDG_RUNTIME_DIR="$work/xdg" PULSE_SERVER="unix:$work/no-sound-server" \
-    "$root/usr/games/vemko2" >"$work/game.log" 2>&1) &
+    "$root/usr/games/vemko2" >"$work/game.log" 2>"$work/game.err") &
 game=$!
 
 # XWD header fields are big-endian 32-bit words; the pixels that follow are
@@ -231,7 +231,7 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 if [ -z "$win_x" ]; then
-    show "$work/game.log"
+    show "$work/game.err"
     die "the installed game showed no 240 x 320 window"
 fi
 
@@ -265,12 +265,14 @@ done
 [ "$seen_pond" = 1 ] || fail "the installed game did not go on from the boot screen to the pond"
 kill -0 "$game" 2>/dev/null || fail "the installed game exited"
 [ -d "$work/play/.vemko" ] || fail "the installed game made no .vemko folder where it was started"
-if [ "$failures" -ne 0 ]; then
-    show "$work/game.log"
-fi
 kill "$game" 2>/dev/null
 wait "$game" 2>/dev/null
 game=
+# The game writes nothing to its terminal.
+if [ -s "$work/game.err" ] || [ -s "$work/game.log" ]; then
+    cat "$work/game.log" "$work/game.err" | show /dev/stdin
+    fail "the installed game wrote to standard output or error"
+fi
 
 # --- Removed again, and nothing of it left on the machine.
 if [ "$installed" = 1 ]; then
