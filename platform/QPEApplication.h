@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
+
+class QWindow;
 
 // Stand-in for the handheld's application object. The game was made for a
 // 240 x 320 screen, so the main widget always gets exactly that client area,
@@ -30,7 +33,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchWindow();
+    void keepScreenSize();
+    void askUnmaximized();
+
     QPointer<QWidget> m_mainWidget;
+    // On Wayland: the main widget's window, and whether the compositor's
+    // last word on it was "maximised" (the size must then be obeyed).
+    QPointer<QWindow> m_mainWindow;
+    bool m_bWayland = false;
+    bool m_bSystemMaximized = false;
+    bool m_bKeepPending = false;
+    QTimer m_UnmaximizeTimer;
+    int m_nUnmaximizeTries = 0;
 };
 
 #endif
