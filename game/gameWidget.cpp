@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointingDevice>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -59,6 +60,26 @@ void giveHitAreas(CFish *fish, const FishAreas::List (&table)[FishAreas::TypeCou
     }
 }
 
+// A mouse (or a touchpad) points without touching, so the scoop follows it
+// everywhere. A touch screen or a pen, and anything made from their events,
+// keeps the stylus rule: the scoop moves only while it touches.
+bool followsPointer(const QMouseEvent *e)
+{
+    if (e->source() != Qt::MouseEventNotSynthesized)
+        return false;
+    const QPointingDevice *device = e->pointingDevice();
+    if (!device)
+        return true;
+    switch (device->type()) {
+    case QInputDevice::DeviceType::TouchScreen:
+    case QInputDevice::DeviceType::Stylus:
+    case QInputDevice::DeviceType::Airbrush:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -68,6 +89,8 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
         setObjectName(QString::fromLatin1(name));
     // Every frame covers the whole widget, so Qt need not erase it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button too: a mouse pointer carries the scoop.
+    setMouseTracking(true);
 
     m_nState = STATE_BOOT_LOGO;
     m_nFishNum = FishCount;
@@ -374,6 +397,8 @@ void CGameWidget::mouseReleaseEvent(QMouseEvent *)
 
 void CGameWidget::mouseMoveEvent(QMouseEvent *e)
 {
+    if (e->buttons() == Qt::NoButton && !followsPointer(e))
+        return; // a pen hovering over the screen
     const QPoint pos = e->position().toPoint();
     m_pNet->setPos(pos.x() - ScoopGrip, pos.y() - ScoopGrip);
 }
