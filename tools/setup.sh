@@ -6,12 +6,16 @@ vemko_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and playing needs.
 VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
 libqt6multimedia6 qt6-qpa-plugins fonts-dejavu-core"
+# Qt's Wayland platform, so that the game runs natively where the desktop is Wayland.
+VEMKO_BUILD_PACKAGES="$VEMKO_BUILD_PACKAGES qt6-wayland"
 # What the tests need on top: a virtual X server, window tools, sound tools.
 VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev libbenchmark-dev appstream desktop-file-utils"
 # setpriv: the score tests run copies of the game as an ordinary user.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES util-linux"
 # The package test: building a Debian package and checking it with lintian.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES build-essential dpkg-dev debhelper lintian"
+# The Wayland test: a headless Weston, and its headers for the test's own Weston module.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES weston libweston-10-dev pkg-config"
 
 vemko_install() {
     local missing=() p
