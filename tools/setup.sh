@@ -15,7 +15,7 @@ VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES util-linux"
 # The package test: building a Debian package and checking it with lintian.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES build-essential dpkg-dev debhelper lintian"
 # The Wayland test: a headless Weston, and its headers for the test's own Weston module.
-VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES weston libweston-10-dev pkg-config"
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES weston libweston-10-dev"
 
 vemko_install() {
     local missing=() p
