@@ -1,12 +1,27 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/vemkoMainWin.h"
 #include "platform/QPEApplication.h"
 
 int main(int argc, char **argv)
 {
     QPEApplication a(argc, argv, QPEApplication::GuiClient);
-    CVemkoMainWin w(nullptr, nullptr, Qt::WindowFlags());
-    a.setMainWidget(&w);
-    QPEApplication::setInputMethodHint(&w, QPEApplication::AlwaysOff);
-    w.showMaximized();
-    return a.exec();
+    int code;
+    {
+        CVemkoMainWin w(nullptr, nullptr, Qt::WindowFlags());
+        a.setMainWidget(&w);
+        QPEApplication::setInputMethodHint(&w, QPEApplication::AlwaysOff);
+        w.showMaximized();
+        code = a.exec();
+    }
+    // Qt 6.4's Wayland platform now and then waits for ever for its event
+    // thread while the application object goes (seen under Weston), so on
+    // Wayland the process ends here: the window is gone and nothing is
+    // left to save.
+    if (a.platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
