@@ -3,36 +3,25 @@
 // rule (the scoop moves only while they touch).
 #include <QPointingDevice>
 
-#include "game/gameWidget.h"
+#include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
 #include "objects/net.h"
-#include "stylus.h"
+#include "tests/support/TestGameWidget.h"
+#include "tests/support/stylus.h"
 #include "testsupport.h"
 
 namespace {
 
 using S = CGameWidget;
 
-// A goldfish heading right: its one rectangle is (17, 6, 11, 8) from its
-// corner, so at (x, y) it lies wholly over a scoop whose corner is at
-// (x + 10, y); far away at (200, 250).
-void put(CGameWidget &w, int i, double x, double y)
-{
-    CFish *f = w.fish(i);
-    w.setUpWHFish(f);
-    f->setWay(0);
-    f->setRealPos(x, y);
-    f->setVisible(true);
-}
-
-QPoint scoopCorner(const CGameWidget &w)
+QPoint scoopCorner(const CTestGameWidget &w)
 {
     const CHitArea a = w.net()->GetHitArea();
     return QPoint(a.GetPosX(), a.GetPosY());
 }
 
-void sendMove(CGameWidget &w, QPoint at, Qt::MouseButtons held, const QPointingDevice *device,
+void sendMove(CTestGameWidget &w, QPoint at, Qt::MouseButtons held, const QPointingDevice *device,
               Qt::MouseEventSource source = Qt::MouseEventNotSynthesized)
 {
     QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(at), w.mapToGlobal(QPointF(at)),
@@ -47,12 +36,11 @@ class Play
 public:
     Play()
     {
-        w.findChild<QTimer *>()->stop();
         w.resize(240, 320);
         w.setState(S::STATE_TITLE);
         stylus::tap(w, 100, 249); // START, then play
         for (int i = 0; i < 15; ++i)
-            put(w, i, 200, 250);
+            w.putGoldfish(i, 200, 250); // far from every spot below
         w.show();
     }
     bool shown() { return QTest::qWaitForWindowExposed(&w); }
@@ -60,7 +48,7 @@ public:
     QWindow *window() { return w.windowHandle(); }
 
     ScopedWorkDir wd;
-    CGameWidget w;
+    CTestGameWidget w;
 };
 
 QPointingDevice *device(const char *name, QInputDevice::DeviceType type,
@@ -110,9 +98,10 @@ private slots:
         QCOMPARE(play.w.state(), S::STATE_PLAYING);
 
         // Pointed somewhere else under water, a click lifts there and
-        // catches the fish that lies wholly over the scoop at that spot.
+        // catches the fish that lies wholly over the scoop at that spot (a
+        // goldfish heading right lies so 10 pixels left of the scoop).
         QTest::mouseMove(play.window(), QPoint(130, 150));
-        put(play.w, 3, 130 - 24 - 10, 150 - 24);
+        play.w.putGoldfish(3, 130 - ScoopGrip - 10, 150 - ScoopGrip);
         QTest::mouseClick(play.window(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 150));
         QVERIFY(!play.w.net()->isInWater());
         QCOMPARE(play.w.restFish(), 14);
@@ -180,8 +169,7 @@ private slots:
     {
         QFETCH(int, state);
         ScopedWorkDir wd;
-        CGameWidget w;
-        w.findChild<QTimer *>()->stop();
+        CTestGameWidget w;
         w.resize(240, 320);
         w.setState(S::GAME_STATE(state));
         w.timerTick(); // the countdown runs down by one on the attract screens
