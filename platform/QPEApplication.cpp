@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
 
 namespace {
 // Weston drops an unmaximise request that comes before the first frame at
