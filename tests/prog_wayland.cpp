@@ -291,6 +291,29 @@ bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame)
     return false;
 }
 
+// The dry paper of the scoop, which the pointer holds at its middle.
+bool paperAt(const QImage &img, QPoint p)
+{
+    for (QPoint d : {QPoint(0, 0), QPoint(-8, 0), QPoint(0, -8), QPoint(-4, -4)}) {
+        const QRgb c = at(img, p.x() + d.x(), p.y() + d.y());
+        if (qRed(c) < 225 || qGreen(c) < 225 || qBlue(c) < 225)
+            return false;
+    }
+    return true;
+}
+
+template <typename Pred> bool waitForShot(Weston &weston, Pred pred, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (pred(weston.shot()))
+            return true;
+        QTest::qWait(30);
+    }
+    return false;
+}
+
 int differingPixels(const QImage &a, const QImage &b, const QRect &r)
 {
     int n = 0;
@@ -344,6 +367,43 @@ private slots:
         const Info info = weston.info();
         QCOMPARE(info.largestSeen, top.geometry.size());
         QVERIFY(!info.maximizedSeen);
+
+        closeAndCheckExit(weston, game);
+    }
+
+    // A native Wayland pointer: the scoop follows it without a button and a
+    // click dips it where it points.
+    void playsWithThePointer()
+    {
+        Weston weston;
+        QVERIFY2(weston.ready(), qPrintable(weston.log()));
+        Game game(weston);
+        Toplevel top;
+        QPoint frame;
+        QVERIFY2(waitForTitle(weston, game, &top, &frame), game.errors().constData());
+        const auto gauge = [frame](int x) {
+            return [frame, x](const QImage &img) {
+                return at(img, frame.x() + x, frame.y() + 10) == GaugeTop;
+            };
+        };
+
+        // START held shows the empty pond; let go, play begins.
+        weston.pointTo(top, frame + QPoint(120, 249));
+        weston.command(QStringLiteral("down"));
+        QVERIFY(waitForShot(weston, [&](const QImage &img) { return !gauge(60)(img); }));
+        weston.command(QStringLiteral("up"));
+        QVERIFY(waitForShot(weston, gauge(60)));
+
+        for (QPoint p : {QPoint(60, 150), QPoint(180, 200)}) {
+            weston.pointTo(top, frame + p);
+            QVERIFY2(waitForShot(weston, [&](const QImage &img) { return paperAt(img, frame + p); }),
+                     qPrintable(QStringLiteral("no scoop at %1, %2").arg(p.x()).arg(p.y())));
+        }
+        // In the water the paper wears: the gauge's right end goes.
+        QVERIFY(waitForShot(weston, gauge(199)));
+        weston.click();
+        QVERIFY(waitForShot(weston, [&](const QImage &img) { return !gauge(199)(img); }));
+        QVERIFY(!paperAt(weston.shot(), frame + QPoint(180, 200)));
 
         closeAndCheckExit(weston, game);
     }
