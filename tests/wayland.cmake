@@ -1,8 +1,14 @@
 # The real program as a native Wayland client of a headless Weston of its
 # own, with a small Weston module of the test's that plays the desktop's and
-# the player's part (headless Weston has no input of its own).
+# the player's part (headless Weston has no input of its own). It needs
+# Weston's headers (Debian's libweston-10-dev, which ./test installs); a
+# build for playing only, as ./run makes, goes on without the test.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(VEMKO_WESTON REQUIRED IMPORTED_TARGET libweston-10 libweston-desktop-10)
+pkg_check_modules(VEMKO_WESTON QUIET IMPORTED_TARGET libweston-10 libweston-desktop-10)
+if(NOT VEMKO_WESTON_FOUND)
+  message(STATUS "libweston-10 not found: the Wayland test is left out")
+  return()
+endif()
 enable_language(C)
 add_library(weston_control MODULE ${CMAKE_CURRENT_LIST_DIR}/wayland/weston_control.c)
 target_link_libraries(weston_control PRIVATE PkgConfig::VEMKO_WESTON)
