@@ -3,6 +3,7 @@
 
 #include "app/vemkoMainWin.h"
 #include "platform/QPEApplication.h"
+#include "platform/SoundPlayer.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
         a.setMainWidget(&w);
         QPEApplication::setInputMethodHint(&w, QPEApplication::AlwaysOff);
         w.showMaximized();
+        SoundPlayer::prepare();
         code = a.exec();
     }
     // Qt 6.4's Wayland platform now and then waits for ever for its event

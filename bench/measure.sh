@@ -37,7 +37,7 @@ for f in "$game" "$minimal" "$probe" "$tickprog"; do
 done
 command -v xdotool >/dev/null || { echo "xdotool is needed" >&2; exit 1; }
 
-export QT_AUDIO_BACKEND=none
+export VEMKO_SOUND=none
 out=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT

@@ -1,69 +1,130 @@
 #include "platform/SoundPlayer.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QHash>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
-#include <QVector>
+#include <QDir>
+#include <QEvent>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/SoundMixer.h"
+#include "platform/SoundOutput.h"
+#include "platform/SoundSink.h"
 
 namespace {
 
-// A few effects per sound, so that three fireworks bursting together are
-// all heard. They live as children of the application object, which keeps
-// them alive while they play and frees them before the program ends.
-constexpr int VoicesPerSound = 3;
+// How long the end of the program waits for the sound thread; one stuck in
+// a stalled server is left behind rather than holding up the exit.
+constexpr int StopWaitMs = 250;
 
-QHash<QString, QVector<QSoundEffect *>> &voices()
+std::atomic<SoundSink *> chosenSink{nullptr};
+
+bool soundOff()
 {
-    static QHash<QString, QVector<QSoundEffect *>> table;
-    return table;
+    static const bool off = qgetenv("VEMKO_SOUND") == "none";
+    return off;
 }
 
-QUrl urlFor(const QString &path)
+// The desktop's sound output: the mixer and its stream, made when first
+// needed and shut down when the application object goes.
+class OutputSink : public SoundSink
 {
-    if (path.startsWith(QLatin1Char(':')))
-        return QUrl(QStringLiteral("qrc") + path);
-    return QUrl::fromLocalFile(path);
-}
+public:
+    void play(const QString &path) override
+    {
+        start();
+        if (SoundMixer *m = m_mixer.load(std::memory_order_acquire))
+            m->post(path, SoundMixer::nowNs());
+    }
+
+    void start()
+    {
+        std::call_once(m_once, [this] {
+            if (soundOff())
+                return;
+            QStringList preload;
+            const QDir sounds(QStringLiteral(":/sounds"));
+            for (const QString &name : sounds.entryList({QStringLiteral("*.wav")}, QDir::Files))
+                preload << sounds.filePath(name);
+            auto *mixer = new SoundMixer;
+            m_output = new SoundOutput(mixer, preload);
+            m_output->start();
+            m_mixer.store(mixer, std::memory_order_release);
+            if (QCoreApplication::instance())
+                qAddPostRoutine(shutdown);
+            else
+                std::atexit(shutdown);
+        });
+    }
+
+    static OutputSink &instance()
+    {
+        static OutputSink sink;
+        return sink;
+    }
+
+private:
+    static void shutdown()
+    {
+        OutputSink &s = instance();
+        SoundMixer *mixer = s.m_mixer.exchange(nullptr);
+        if (s.m_output && s.m_output->stop(StopWaitMs)) {
+            delete s.m_output;
+            delete mixer;
+        }
+        // Otherwise both stay for the thread that may still use them.
+        s.m_output = nullptr;
+    }
+
+    std::once_flag m_once;
+    std::atomic<SoundMixer *> m_mixer{nullptr};
+    SoundOutput *m_output = nullptr;
+};
+
+// Starts the output once the first frame has been painted: the boot screen
+// owes nothing to the sound library.
+class FirstFrameWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After this paint has returned and reached the screen.
+            QTimer::singleShot(0, [] { OutputSink::instance().start(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
-bool SoundPlayer::hasAudioOutput()
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
-
 void SoundPlayer::play(const QString &path)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (path.isEmpty() || !app || !QFile::exists(path) || !hasAudioOutput())
+    if (path.isEmpty())
         return;
+    if (SoundSink *sink = chosenSink.load())
+        sink->play(path);
+    else if (!soundOff())
+        OutputSink::instance().play(path);
+}
 
-    QVector<QSoundEffect *> &list = voices()[path];
-    QSoundEffect *voice = nullptr;
-    for (QSoundEffect *e : list) {
-        if (!e->isPlaying()) {
-            voice = e;
-            break;
-        }
-    }
-    if (!voice) {
-        if (list.size() >= VoicesPerSound) {
-            voice = list.takeFirst(); // restart the oldest
-            list.append(voice);
-        } else {
-            voice = new QSoundEffect(app);
-            voice->setSource(urlFor(path));
-            QObject::connect(voice, &QObject::destroyed, [path, voice] {
-                auto it = voices().find(path);
-                if (it != voices().end())
-                    it->removeAll(voice);
-            });
-            list.append(voice);
-        }
-    }
-    voice->play();
+void SoundPlayer::prepare()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (soundOff() || !app)
+        return;
+    static std::once_flag once;
+    std::call_once(once, [app] { app->installEventFilter(new FirstFrameWatch(app)); });
+}
+
+void SoundPlayer::setSink(SoundSink *sink)
+{
+    chosenSink.store(sink);
 }

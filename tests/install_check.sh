@@ -121,7 +121,7 @@ fi
 # folder in the working directory it is started from.
 if [ -x "$bin" ]; then
     mkdir "$tmp/run"
-    (cd "$tmp/run" && QT_QPA_PLATFORM=offscreen QT_AUDIO_BACKEND=none \
+    (cd "$tmp/run" && QT_QPA_PLATFORM=offscreen VEMKO_SOUND=none \
         timeout 4 "$bin" >"$tmp/run.log" 2>&1)
     rc=$?
     [ "$rc" = 124 ] || { cat "$tmp/run.log" >&2; fail "installed vemko2 exited early (status $rc)"; }

@@ -11,4 +11,4 @@ set_tests_properties(real_program PROPERTIES LABELS program TIMEOUT 180)
 # Under the sanitizer build the program's own leaks are reported; those of
 # the system's D-Bus library, which the X11 platform uses, are not ours.
 set_tests_properties(real_program PROPERTIES
-  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp;VEMKO_SOUND=none")

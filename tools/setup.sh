@@ -4,10 +4,11 @@
 vemko_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and playing needs.
-VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev \
-libqt6multimedia6 qt6-qpa-plugins fonts-dejavu-core"
+VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejavu-core"
 # Qt's Wayland platform, so that the game runs natively where the desktop is Wayland.
 VEMKO_BUILD_PACKAGES="$VEMKO_BUILD_PACKAGES qt6-wayland"
+# Sound: the PulseAudio client headers (the library itself is loaded at run time).
+VEMKO_BUILD_PACKAGES="$VEMKO_BUILD_PACKAGES libpulse-dev"
 # What the tests need on top: a virtual X server, window tools, sound tools.
 VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev libbenchmark-dev appstream desktop-file-utils"
 # setpriv: the score tests run copies of the game as an ordinary user.
@@ -16,6 +17,9 @@ VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES util-linux"
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES build-essential dpkg-dev debhelper lintian"
 # The Wayland test: a headless Weston, and its headers for the test's own Weston module.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES weston libweston-10-dev"
+# Sound: a private PulseAudio server with a null sink, parec, and XTest for
+# releases timed to the millisecond.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES pulseaudio pulseaudio-utils libxcb-xtest0-dev"
 
 vemko_install() {
     local missing=() p

@@ -1,0 +1,176 @@
+#include "platform/SoundMixer.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+quint16 u16(const char *p) { return qFromLittleEndian<quint16>(p); }
+quint32 u32(const char *p) { return qFromLittleEndian<quint32>(p); }
+
+} // namespace
+
+SoundMixer::SoundMixer()
+    // The limiter lets go with a time constant of 50 ms.
+    : m_release(std::exp(-1.0f / (0.050f * Rate)))
+{
+}
+
+int64_t SoundMixer::nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool SoundMixer::post(const QString &path, int64_t nowNs)
+{
+    std::lock_guard<std::mutex> lock(m_postLock);
+    const unsigned head = m_head.load(std::memory_order_relaxed);
+    if (head - m_tail.load(std::memory_order_acquire) >= RingSize)
+        return false;
+    Request &r = m_ring[head % RingSize];
+    r.path = path;
+    r.timeNs = nowNs;
+    m_head.store(head + 1, std::memory_order_release);
+    return true;
+}
+
+void SoundMixer::takeRequests(int64_t nowNs)
+{
+    const unsigned head = m_head.load(std::memory_order_acquire);
+    unsigned tail = m_tail.load(std::memory_order_relaxed);
+    for (; tail != head; ++tail) {
+        Request &r = m_ring[tail % RingSize];
+        const QString path = std::move(r.path);
+        r.path = QString(); // the copy's memory is freed here, not by a producer
+        const int64_t age = nowNs - r.timeNs;
+        m_tail.store(tail + 1, std::memory_order_release);
+        if (age > StaleNs || int(m_voices.size()) >= MaxVoices)
+            continue;
+        if (const Cue *cue = cueFor(path))
+            m_voices.push_back({cue, 0});
+    }
+}
+
+void SoundMixer::silence()
+{
+    m_voices.clear();
+    m_envelope = 0.0f;
+}
+
+void SoundMixer::preload(const QString &path)
+{
+    cueFor(path);
+}
+
+const SoundMixer::Cue *SoundMixer::cueFor(const QString &path)
+{
+    for (const auto &c : m_cues)
+        if (c->path == path)
+            return c->samples.empty() ? nullptr : c.get();
+    auto cue = std::make_unique<Cue>();
+    cue->path = path;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        cue->samples = decodeWav(f.readAll());
+    m_cues.push_back(std::move(cue)); // a bad file is remembered too: read once
+    const Cue *c = m_cues.back().get();
+    return c->samples.empty() ? nullptr : c;
+}
+
+void SoundMixer::render(int16_t *out, int frames, int64_t nowNs)
+{
+    takeRequests(nowNs);
+    if (m_voices.empty()) {
+        // Nothing sounds: nothing to limit either.
+        std::fill(out, out + frames, int16_t(0));
+        m_envelope = 0.0f;
+        return;
+    }
+
+    m_mix.assign(size_t(frames), 0.0f);
+    for (Voice &v : m_voices) {
+        const std::vector<int16_t> &s = v.cue->samples;
+        const size_t n = std::min(size_t(frames), s.size() - v.pos);
+        for (size_t i = 0; i < n; ++i)
+            m_mix[i] += s[v.pos + i];
+        v.pos += n;
+    }
+    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
+                                  [](const Voice &v) { return v.pos >= v.cue->samples.size(); }),
+                   m_voices.end());
+
+    // Peak limiter: the envelope jumps up with the signal and decays
+    // slowly; the gain keeps every sample under the ceiling. Below the
+    // ceiling the gain is exactly one and the samples pass unchanged.
+    const float ceiling = Ceiling * 32768.0f;
+    for (int i = 0; i < frames; ++i) {
+        const float x = m_mix[size_t(i)];
+        m_envelope = std::max(std::fabs(x), m_envelope * m_release);
+        const float y = m_envelope > ceiling ? x * (ceiling / m_envelope) : x;
+        out[i] = int16_t(std::lrint(std::clamp(y, -32768.0f, 32767.0f)));
+    }
+}
+
+std::vector<int16_t> SoundMixer::decodeWav(const QByteArray &bytes)
+{
+    const char *d = bytes.constData();
+    const qint64 size = bytes.size();
+    if (size < 12 || bytes.left(4) != "RIFF" || bytes.mid(8, 4) != "WAVE")
+        return {};
+
+    int channels = 0, rate = 0;
+    bool haveFmt = false;
+    qint64 pos = 12;
+    while (pos + 8 <= size) {
+        const QByteArray id = bytes.mid(pos, 4);
+        const qint64 len = u32(d + pos + 4);
+        const qint64 body = pos + 8;
+        if (len > size - body)
+            return {};
+        if (id == "fmt ") {
+            if (len < 16 || u16(d + body) != 1 || u16(d + body + 14) != 16)
+                return {};
+            channels = u16(d + body + 2);
+            rate = int(u32(d + body + 4));
+            if (channels < 1 || channels > 2 || rate < 4000 || rate > 192000)
+                return {};
+            haveFmt = true;
+        } else if (id == "data" && haveFmt) {
+            const qint64 frames = len / (2 * channels);
+            std::vector<float> mono(size_t(frames), 0.0f);
+            for (qint64 i = 0; i < frames; ++i) {
+                float sum = 0.0f;
+                for (int c = 0; c < channels; ++c)
+                    sum += qint16(u16(d + body + 2 * (i * channels + c)));
+                mono[size_t(i)] = sum / channels;
+            }
+            std::vector<int16_t> out;
+            if (rate == Rate) {
+                out.reserve(mono.size());
+                for (float v : mono)
+                    out.push_back(int16_t(std::lrint(v)));
+                return out;
+            }
+            // Another rate: linear interpolation is enough for short cues.
+            const qint64 outFrames = frames * Rate / rate;
+            out.reserve(size_t(outFrames));
+            for (qint64 i = 0; i < outFrames; ++i) {
+                const double at = double(i) * rate / Rate;
+                const qint64 k = qint64(at);
+                const double f = at - double(k);
+                const float a = mono[size_t(k)];
+                const float b = k + 1 < frames ? mono[size_t(k + 1)] : 0.0f;
+                out.push_back(int16_t(std::lrint(a + (b - a) * f)));
+            }
+            return out;
+        }
+        pos = body + len + (len & 1);
+    }
+    return {};
+}

@@ -1,0 +1,90 @@
+#ifndef SOUNDMIXER_H
+#define SOUNDMIXER_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Mixes the game's short cues into one mono 16-bit stream.
+//
+// post() may be called from any thread and never waits for the thread that
+// calls render(): requests go through a fixed ring whose consumer side takes
+// no lock. render() runs on the audio thread only; it decodes each file once,
+// starts a voice per request and sums the voices. A lone cue comes out
+// sample for sample as stored; where overlapping cues would go past the
+// ceiling, a limiter turns the whole mix down, so it never clips.
+class SoundMixer
+{
+public:
+    static constexpr int Rate = 22050;
+    static constexpr int MaxVoices = 32;
+    // Requests older than this when the stream comes to them are dropped:
+    // a cue late by more is no longer the sound of what the player did.
+    static constexpr int64_t StaleNs = 200 * 1000 * 1000;
+    static constexpr float Ceiling = 0.89f; // -1 dBFS
+
+    SoundMixer();
+
+    // Queues the file at path to start at the next render; nowNs on the
+    // same clock as render()'s. False when the queue is full.
+    bool post(const QString &path, int64_t nowNs);
+
+    // Fills out with frames samples of the mix at the time nowNs.
+    void render(int16_t *out, int frames, int64_t nowNs);
+
+    // Decodes a file ahead of its first use (audio thread only).
+    void preload(const QString &path);
+
+    // Stops every sounding voice (audio thread); queued requests stay.
+    void silence();
+
+    int activeVoices() const { return int(m_voices.size()); }
+
+    // 16-bit PCM WAV, mono or stereo, any rate, to mono samples at Rate;
+    // empty when the data is not such a file.
+    static std::vector<int16_t> decodeWav(const QByteArray &bytes);
+
+    // Steady clock in nanoseconds, the clock post() and render() expect.
+    static int64_t nowNs();
+
+private:
+    struct Cue
+    {
+        QString path;
+        std::vector<int16_t> samples;
+    };
+    struct Voice
+    {
+        const Cue *cue;
+        size_t pos;
+    };
+    struct Request
+    {
+        QString path;
+        int64_t timeNs = 0;
+    };
+
+    const Cue *cueFor(const QString &path);
+    void takeRequests(int64_t nowNs);
+
+    // Single-consumer ring; producers take m_postLock among themselves only.
+    static constexpr unsigned RingSize = 64;
+    Request m_ring[RingSize];
+    std::atomic<unsigned> m_head{0}; // next slot to write (producers)
+    std::atomic<unsigned> m_tail{0}; // next slot to read (audio thread)
+    std::mutex m_postLock;
+
+    // Audio thread only.
+    std::vector<std::unique_ptr<Cue>> m_cues;
+    std::vector<Voice> m_voices;
+    std::vector<float> m_mix;
+    float m_envelope = 0.0f;
+    float m_release;
+};
+
+#endif

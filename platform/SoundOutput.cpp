@@ -1,0 +1,304 @@
+#include "platform/SoundOutput.h"
+
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
+#include <pulse/proplist.h>
+#include <pulse/stream.h>
+
+#include <dlfcn.h>
+#include <sys/eventfd.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/SoundMixer.h"
+
+// The few calls of the PulseAudio client library the output makes, looked
+// up in the library once it is loaded. The headers give only the types.
+struct PulseApi
+{
+#define VEMKO_PA_CALLS(X)                                                                    \
+    X(pa_mainloop_new) X(pa_mainloop_get_api) X(pa_mainloop_iterate) X(pa_mainloop_free)     \
+    X(pa_proplist_new) X(pa_proplist_sets) X(pa_proplist_free)                               \
+    X(pa_context_new_with_proplist) X(pa_context_set_state_callback) X(pa_context_connect)  \
+    X(pa_context_get_state) X(pa_context_disconnect) X(pa_context_unref)                     \
+    X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)         \
+    X(pa_stream_connect_playback) X(pa_stream_get_state) X(pa_stream_begin_write)            \
+    X(pa_stream_cancel_write) X(pa_stream_write) X(pa_stream_disconnect) X(pa_stream_unref)  \
+    X(pa_usec_to_bytes)
+#define VEMKO_PA_MEMBER(name) decltype(&::name) name = nullptr;
+    VEMKO_PA_CALLS(VEMKO_PA_MEMBER)
+
+    // Null when the library or one of its calls is missing.
+    static const PulseApi *load()
+    {
+        void *lib = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static PulseApi api;
+        bool complete = true;
+#define VEMKO_PA_LOOKUP(name)                                                                \
+    api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                       \
+    complete = complete && api.name;
+        VEMKO_PA_CALLS(VEMKO_PA_LOOKUP)
+        // The library stays loaded for the rest of the process: the output
+        // may be left running at exit.
+        return complete ? &api : nullptr;
+    }
+};
+
+namespace {
+
+constexpr int ReadyTimeoutMs = 2000; // a server that never brings up the stream
+constexpr int FirstRetryMs = 250;
+constexpr int LongestRetryMs = 1000;
+
+// stop() writes to the wake-up counter to end the thread's wait.
+void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *)
+{
+    uint64_t count;
+    while (read(fd, &count, sizeof count) > 0) {
+    }
+}
+
+} // namespace
+
+SoundOutput::SoundOutput(SoundMixer *mixer, const QStringList &preload)
+    : m_mixer(mixer), m_preload(preload)
+{
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+SoundOutput::~SoundOutput()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+}
+
+void SoundOutput::start()
+{
+    if (m_wakeFd < 0 || m_thread.joinable())
+        return;
+    m_thread = std::thread([this] { run(); });
+}
+
+bool SoundOutput::stop(int timeoutMs)
+{
+    if (!m_thread.joinable())
+        return true;
+    m_stop = true;
+    const uint64_t one = 1;
+    if (write(m_wakeFd, &one, sizeof one) < 0) {
+        // The counter is full: the thread has a wake-up waiting anyway.
+    }
+    std::unique_lock<std::mutex> lock(m_doneLock);
+    if (!m_doneCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_done; })) {
+        m_thread.detach();
+        return false;
+    }
+    lock.unlock();
+    m_thread.join();
+    return true;
+}
+
+void SoundOutput::run()
+{
+    for (const QString &path : m_preload)
+        m_mixer->preload(path);
+
+    m_pa = PulseApi::load();
+    if (m_pa && !m_stop)
+        m_loop = m_pa->pa_mainloop_new();
+    if (m_loop) {
+        m_api = m_pa->pa_mainloop_get_api(m_loop);
+        m_wakeEvent = m_api->io_new(m_api, m_wakeFd, PA_IO_EVENT_INPUT, onWake, this);
+        connectToServer();
+        while (!m_stop) {
+            if (m_pa->pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+                break;
+            if (m_broken)
+                retryLater();
+        }
+        dropServer();
+        if (m_timer)
+            m_api->time_free(m_timer);
+        if (m_wakeEvent)
+            m_api->io_free(m_wakeEvent);
+        m_pa->pa_mainloop_free(m_loop);
+    }
+
+    std::lock_guard<std::mutex> lock(m_doneLock);
+    m_done = true;
+    m_doneCond.notify_all();
+}
+
+void SoundOutput::connectToServer()
+{
+    m_broken = false;
+    pa_proplist *props = m_pa->pa_proplist_new();
+    m_pa->pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vemko2");
+    m_pa->pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "vemko2");
+    m_pa->pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    m_context = m_pa->pa_context_new_with_proplist(m_api, "Vemko2", props);
+    m_pa->pa_proplist_free(props);
+    if (!m_context) {
+        m_broken = true;
+        return;
+    }
+    m_pa->pa_context_set_state_callback(m_context, onContextState, this);
+    // No autospawn: starting a sound server is the desktop's business, and
+    // one started from here would write to the game's standard error.
+    if (m_pa->pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        m_broken = true;
+        return;
+    }
+    armTimer(ReadyTimeoutMs, false);
+}
+
+void SoundOutput::openStream()
+{
+    const pa_sample_spec spec = {PA_SAMPLE_S16NE, SoundMixer::Rate, 1};
+    m_stream = m_pa->pa_stream_new(m_context, "Sound effects", &spec, nullptr);
+    if (!m_stream) {
+        m_broken = true;
+        return;
+    }
+    m_pa->pa_stream_set_state_callback(m_stream, onStreamState, this);
+    m_pa->pa_stream_set_write_callback(m_stream, onWrite, this);
+
+    // A small buffer is the latency from a cue's request to its sound; with
+    // ADJUST_LATENCY the server sizes its own buffer to match.
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(TargetLatencyMs * 1000, &spec));
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &spec));
+    attr.fragsize = uint32_t(-1);
+    if (m_pa->pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
+                                         nullptr, nullptr)
+        < 0)
+        m_broken = true;
+}
+
+void SoundOutput::dropServer()
+{
+    m_playing = false;
+    if (m_stream) {
+        m_pa->pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        m_pa->pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        m_pa->pa_stream_disconnect(m_stream);
+        m_pa->pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        m_pa->pa_context_set_state_callback(m_context, nullptr, nullptr);
+        m_pa->pa_context_disconnect(m_context);
+        m_pa->pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+}
+
+void SoundOutput::retryLater()
+{
+    dropServer();
+    m_broken = false;
+    m_retryMs = m_retryMs ? std::min(2 * m_retryMs, LongestRetryMs) : FirstRetryMs;
+    armTimer(m_retryMs, true);
+}
+
+void SoundOutput::armTimer(int ms, bool forRetry)
+{
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    const int64_t us = int64_t(tv.tv_usec) + int64_t(ms) * 1000;
+    tv.tv_sec += time_t(us / 1000000);
+    tv.tv_usec = suseconds_t(us % 1000000);
+    m_timerIsRetry = forRetry;
+    if (m_timer)
+        m_api->time_restart(m_timer, &tv);
+    else
+        m_timer = m_api->time_new(m_api, &tv, onTimer, this);
+}
+
+void SoundOutput::fill(size_t bytes)
+{
+    const int64_t now = SoundMixer::nowNs();
+    while (bytes >= sizeof(int16_t)) {
+        void *data = nullptr;
+        size_t n = bytes;
+        if (m_pa->pa_stream_begin_write(m_stream, &data, &n) < 0 || !data) {
+            m_broken = true;
+            return;
+        }
+        n -= n % sizeof(int16_t);
+        if (n == 0) {
+            m_pa->pa_stream_cancel_write(m_stream);
+            return;
+        }
+        m_mixer->render(static_cast<int16_t *>(data), int(n / sizeof(int16_t)), now);
+        if (m_pa->pa_stream_write(m_stream, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            m_broken = true;
+            return;
+        }
+        bytes -= n;
+    }
+}
+
+void SoundOutput::onTimer(pa_mainloop_api *api, pa_time_event *e, const struct timeval *, void *self)
+{
+    auto *o = static_cast<SoundOutput *>(self);
+    api->time_free(e);
+    o->m_timer = nullptr;
+    if (o->m_timerIsRetry)
+        o->connectToServer();
+    else if (!o->m_playing)
+        o->m_broken = true; // the stream never came up
+}
+
+void SoundOutput::onContextState(pa_context *c, void *self)
+{
+    auto *o = static_cast<SoundOutput *>(self);
+    switch (o->m_pa->pa_context_get_state(c)) {
+    case PA_CONTEXT_READY:
+        o->openStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        o->m_broken = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundOutput::onStreamState(pa_stream *s, void *self)
+{
+    auto *o = static_cast<SoundOutput *>(self);
+    switch (o->m_pa->pa_stream_get_state(s)) {
+    case PA_STREAM_READY:
+        // Voices cut off with the last stream do not go on in this one;
+        // requests from while there was none are dropped by their age.
+        o->m_mixer->silence();
+        o->m_playing = true;
+        o->m_retryMs = 0;
+        if (o->m_timer) {
+            o->m_api->time_free(o->m_timer);
+            o->m_timer = nullptr;
+        }
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        o->m_broken = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundOutput::onWrite(pa_stream *, size_t bytes, void *self)
+{
+    static_cast<SoundOutput *>(self)->fill(bytes);
+}

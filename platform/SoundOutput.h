@@ -1,0 +1,92 @@
+#ifndef SOUNDOUTPUT_H
+#define SOUNDOUTPUT_H
+
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class SoundMixer;
+struct PulseApi;
+struct pa_context;
+struct pa_mainloop;
+struct pa_mainloop_api;
+struct pa_stream;
+struct pa_time_event;
+struct pa_io_event;
+
+// One long-lived playback stream on the desktop's sound server, fed by the
+// mixer, on a thread of its own. The PulseAudio client library (spoken by
+// PulseAudio and by PipeWire's pipewire-pulse alike) is loaded on that
+// thread when it starts, so a program that never plays never loads it, and
+// the thread's own main loop is the only place that talks to the server:
+// nothing another thread calls can wait for it. When the server is missing,
+// dies or never brings the stream up, the thread tries again, and a server
+// that comes back is heard again within about a second.
+class SoundOutput
+{
+public:
+    // The mixer must outlive the output; preload lists files to decode on
+    // the thread before the stream opens.
+    SoundOutput(SoundMixer *mixer, const QStringList &preload);
+    ~SoundOutput(); // only after stop() returned true
+
+    void start();
+
+    // Asks the thread to end and waits up to timeoutMs. False when it did
+    // not end in time (stuck in the library, say): the object must then be
+    // left alone for the rest of the process, as the thread may still use it.
+    bool stop(int timeoutMs);
+
+    // True while the stream is up and being fed.
+    bool isPlaying() const { return m_playing.load(); }
+
+    // Buffer the stream asks the server for: the latency from post to sound.
+    static constexpr int TargetLatencyMs = 20;
+    static constexpr int RequestMs = 5;
+
+private:
+    SoundOutput(const SoundOutput &) = delete;
+    SoundOutput &operator=(const SoundOutput &) = delete;
+
+    void run();
+    void connectToServer();
+    void openStream();
+    void dropServer();
+    void retryLater();
+    void armTimer(int ms, bool forRetry);
+    void fill(size_t bytes);
+
+    static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
+    static void onContextState(pa_context *, void *self);
+    static void onStreamState(pa_stream *, void *self);
+    static void onWrite(pa_stream *, size_t bytes, void *self);
+
+    SoundMixer *m_mixer;
+    QStringList m_preload;
+    std::thread m_thread;
+    int m_wakeFd = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_playing{false};
+
+    std::mutex m_doneLock;
+    std::condition_variable m_doneCond;
+    bool m_done = false;
+
+    // Audio thread only.
+    const PulseApi *m_pa = nullptr;
+    pa_mainloop *m_loop = nullptr;
+    pa_mainloop_api *m_api = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    pa_time_event *m_timer = nullptr;
+    pa_io_event *m_wakeEvent = nullptr;
+    bool m_timerIsRetry = false;
+    bool m_broken = false;
+    int m_retryMs = 0;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "platform/SoundSink.h"
+
+SoundSink::~SoundSink() = default;
