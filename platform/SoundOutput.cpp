@@ -10,6 +10,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/SoundMixer.h"
@@ -26,6 +27,7 @@ struct PulseApi
     X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)         \
     X(pa_stream_connect_playback) X(pa_stream_get_state) X(pa_stream_begin_write)            \
     X(pa_stream_cancel_write) X(pa_stream_write) X(pa_stream_disconnect) X(pa_stream_unref)  \
+    X(pa_stream_set_underflow_callback) X(pa_stream_set_buffer_attr) X(pa_operation_unref)   \
     X(pa_usec_to_bytes)
 #define VEMKO_PA_MEMBER(name) decltype(&::name) name = nullptr;
     VEMKO_PA_CALLS(VEMKO_PA_MEMBER)
@@ -117,10 +119,10 @@ void SoundOutput::run()
         m_wakeEvent = m_api->io_new(m_api, m_wakeFd, PA_IO_EVENT_INPUT, onWake, this);
         connectToServer();
         while (!m_stop) {
-            if (m_pa->pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
-                break;
             if (m_broken)
                 retryLater();
+            if (m_pa->pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+                break;
         }
         dropServer();
         if (m_timer)
@@ -168,19 +170,29 @@ void SoundOutput::openStream()
     }
     m_pa->pa_stream_set_state_callback(m_stream, onStreamState, this);
     m_pa->pa_stream_set_write_callback(m_stream, onWrite, this);
+    m_pa->pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
 
     // A small buffer is the latency from a cue's request to its sound; with
-    // ADJUST_LATENCY the server sizes its own buffer to match.
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(TargetLatencyMs * 1000, &spec));
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &spec));
-    attr.fragsize = uint32_t(-1);
+    // ADJUST_LATENCY the server sizes its own buffer to match. Each new
+    // stream starts small again.
+    m_latencyMs = TargetLatencyMs;
+    const pa_buffer_attr attr = bufferFor(m_latencyMs);
     if (m_pa->pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
                                          nullptr, nullptr)
         < 0)
         m_broken = true;
+}
+
+pa_buffer_attr SoundOutput::bufferFor(int latencyMs) const
+{
+    const pa_sample_spec spec = {PA_SAMPLE_S16NE, SoundMixer::Rate, 1};
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &spec));
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &spec));
+    attr.fragsize = uint32_t(-1);
+    return attr;
 }
 
 void SoundOutput::dropServer()
@@ -296,6 +308,20 @@ void SoundOutput::onStreamState(pa_stream *s, void *self)
     default:
         break;
     }
+}
+
+void SoundOutput::onUnderflow(pa_stream *s, void *self)
+{
+    // The stream ran dry: this machine cannot keep so small a buffer
+    // filled (a busy processor, a starved server). A larger one costs a
+    // little latency and saves the next cues from gaps.
+    auto *o = static_cast<SoundOutput *>(self);
+    if (o->m_latencyMs >= LongestLatencyMs)
+        return;
+    o->m_latencyMs = std::min(o->m_latencyMs + 10, int(LongestLatencyMs));
+    const pa_buffer_attr attr = o->bufferFor(o->m_latencyMs);
+    if (pa_operation *op = o->m_pa->pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr))
+        o->m_pa->pa_operation_unref(op);
 }
 
 void SoundOutput::onWrite(pa_stream *, size_t bytes, void *self)

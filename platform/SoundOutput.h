@@ -11,6 +11,7 @@
 
 class SoundMixer;
 struct PulseApi;
+struct pa_buffer_attr;
 struct pa_context;
 struct pa_mainloop;
 struct pa_mainloop_api;
@@ -44,8 +45,10 @@ public:
     // True while the stream is up and being fed.
     bool isPlaying() const { return m_playing.load(); }
 
-    // Buffer the stream asks the server for: the latency from post to sound.
+    // Buffer the stream asks the server for: the latency from post to
+    // sound. It grows by steps up to the longest when the stream runs dry.
     static constexpr int TargetLatencyMs = 20;
+    static constexpr int LongestLatencyMs = 40;
     static constexpr int RequestMs = 5;
 
 private:
@@ -59,11 +62,13 @@ private:
     void retryLater();
     void armTimer(int ms, bool forRetry);
     void fill(size_t bytes);
+    pa_buffer_attr bufferFor(int latencyMs) const;
 
     static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
     static void onContextState(pa_context *, void *self);
     static void onStreamState(pa_stream *, void *self);
     static void onWrite(pa_stream *, size_t bytes, void *self);
+    static void onUnderflow(pa_stream *, void *self);
 
     SoundMixer *m_mixer;
     QStringList m_preload;
@@ -87,6 +92,7 @@ private:
     bool m_timerIsRetry = false;
     bool m_broken = false;
     int m_retryMs = 0;
+    int m_latencyMs = TargetLatencyMs;
 };
 
 #endif
