@@ -288,7 +288,7 @@ Heard findCue(const Recording &rec, const std::vector<int16_t> &cue, int64_t rel
     Heard h;
     const std::vector<int16_t> &s = rec.samples();
     const double r = rec.indexAt(releaseNs);
-    const size_t from = size_t(std::max(0.0, r - Rate * 0.005));
+    const size_t from = size_t(std::max(0.0, r - Rate * 0.010));
     const size_t to = std::min(s.size(), size_t(r + Rate * 0.2));
     size_t first = from;
     while (first < to && std::abs(int(s[first])) <= Silent)
@@ -334,8 +334,10 @@ Heard findCue(const Recording &rec, const std::vector<int16_t> &cue, int64_t rel
             return h;
         }
     }
+    // Up to shortly before the next lift's release: the start of the
+    // recording is known to a few milliseconds only.
     const size_t end = onset + cue.size();
-    const size_t quiet = size_t(std::max(0.0, rec.indexAt(quietToNs)));
+    const size_t quiet = size_t(std::max(0.0, rec.indexAt(quietToNs) - Rate * 0.010));
     if (rec.peak(end, quiet) > Silent)
         h.fault = QStringLiteral("sound after the cue (peak %1)").arg(rec.peak(end, quiet));
     if (h.latencyMs > LatencyLimitMs && h.fault.isEmpty())

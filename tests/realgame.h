@@ -47,7 +47,9 @@ public:
         m_proc.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels
                                                 : QProcess::ForwardedErrorChannel);
         m_proc.setStandardOutputFile(QProcess::nullDevice());
-        m_proc.start(QStringLiteral(VEMKO2_BINARY), QStringList());
+        // VEMKO2_BINARY in the environment runs the tests against another build.
+        m_proc.start(qEnvironmentVariable("VEMKO2_BINARY", QStringLiteral(VEMKO2_BINARY)),
+                     QStringList());
     }
     ~Game()
     {
