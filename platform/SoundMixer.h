@@ -44,6 +44,11 @@ public:
     void silence();
 
     int activeVoices() const { return int(m_voices.size()); }
+    // True while requests wait for the next render (any thread).
+    bool hasRequests() const
+    {
+        return m_head.load(std::memory_order_acquire) != m_tail.load(std::memory_order_acquire);
+    }
 
     // 16-bit PCM WAV, mono or stereo, any rate, to mono samples at Rate;
     // empty when the data is not such a file.

@@ -28,6 +28,7 @@ struct PulseApi
     X(pa_stream_connect_playback) X(pa_stream_get_state) X(pa_stream_begin_write)            \
     X(pa_stream_cancel_write) X(pa_stream_write) X(pa_stream_disconnect) X(pa_stream_unref)  \
     X(pa_stream_set_underflow_callback) X(pa_stream_set_buffer_attr) X(pa_operation_unref)   \
+    X(pa_stream_cork) X(pa_stream_flush)                                                      \
     X(pa_usec_to_bytes)
 #define VEMKO_PA_MEMBER(name) decltype(&::name) name = nullptr;
     VEMKO_PA_CALLS(VEMKO_PA_MEMBER)
@@ -55,14 +56,6 @@ namespace {
 constexpr int ReadyTimeoutMs = 2000; // a server that never brings up the stream
 constexpr int FirstRetryMs = 250;
 constexpr int LongestRetryMs = 1000;
-
-// stop() writes to the wake-up counter to end the thread's wait.
-void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *)
-{
-    uint64_t count;
-    while (read(fd, &count, sizeof count) > 0) {
-    }
-}
 
 } // namespace
 
@@ -104,6 +97,19 @@ bool SoundOutput::stop(int timeoutMs)
     lock.unlock();
     m_thread.join();
     return true;
+}
+
+void SoundOutput::notePosted()
+{
+    // Pairs with the fence in pause(): either the thread sees the request
+    // before it pauses, or this sees the pause and wakes it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_paused.load(std::memory_order_relaxed)) {
+        const uint64_t one = 1;
+        if (write(m_wakeFd, &one, sizeof one) < 0) {
+            // The counter is full: a wake-up is waiting anyway.
+        }
+    }
 }
 
 void SoundOutput::run()
@@ -198,6 +204,7 @@ pa_buffer_attr SoundOutput::bufferFor(int latencyMs) const
 void SoundOutput::dropServer()
 {
     m_playing = false;
+    m_paused = false;
     if (m_stream) {
         m_pa->pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         m_pa->pa_stream_set_write_callback(m_stream, nullptr, nullptr);
@@ -235,9 +242,42 @@ void SoundOutput::armTimer(int ms, bool forRetry)
         m_timer = m_api->time_new(m_api, &tv, onTimer, this);
 }
 
+void SoundOutput::pause()
+{
+    m_paused = true;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_mixer->hasRequests()) {
+        m_paused = false; // a cue came just now: stay
+        return;
+    }
+    // Paused with an empty buffer: when it goes on, the first cue is not
+    // queued behind old silence.
+    if (pa_operation *op = m_pa->pa_stream_cork(m_stream, 1, nullptr, nullptr))
+        m_pa->pa_operation_unref(op);
+    if (pa_operation *op = m_pa->pa_stream_flush(m_stream, nullptr, nullptr))
+        m_pa->pa_operation_unref(op);
+}
+
+void SoundOutput::resume()
+{
+    if (!m_paused || !m_stream || !m_playing)
+        return;
+    m_paused = false;
+    m_lastSoundNs = SoundMixer::nowNs();
+    if (pa_operation *op = m_pa->pa_stream_cork(m_stream, 0, nullptr, nullptr))
+        m_pa->pa_operation_unref(op);
+}
+
 void SoundOutput::fill(size_t bytes)
 {
     const int64_t now = SoundMixer::nowNs();
+    if (m_mixer->activeVoices() > 0 || m_mixer->hasRequests())
+        m_lastSoundNs = now;
+    else if (!m_paused && now - m_lastSoundNs > int64_t(IdlePauseMs) * 1000000) {
+        pause();
+        if (m_paused)
+            return;
+    }
     while (bytes >= sizeof(int16_t)) {
         void *data = nullptr;
         size_t n = bytes;
@@ -257,6 +297,14 @@ void SoundOutput::fill(size_t bytes)
         }
         bytes -= n;
     }
+}
+
+void SoundOutput::onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self)
+{
+    uint64_t count;
+    while (read(fd, &count, sizeof count) > 0) {
+    }
+    static_cast<SoundOutput *>(self)->resume();
 }
 
 void SoundOutput::onTimer(pa_mainloop_api *api, pa_time_event *e, const struct timeval *, void *self)
@@ -295,6 +343,8 @@ void SoundOutput::onStreamState(pa_stream *s, void *self)
         // requests from while there was none are dropped by their age.
         o->m_mixer->silence();
         o->m_playing = true;
+        o->m_paused = false;
+        o->m_lastSoundNs = SoundMixer::nowNs();
         o->m_retryMs = 0;
         if (o->m_timer) {
             o->m_api->time_free(o->m_timer);

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <pulse/mainloop-api.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -14,10 +16,7 @@ struct PulseApi;
 struct pa_buffer_attr;
 struct pa_context;
 struct pa_mainloop;
-struct pa_mainloop_api;
 struct pa_stream;
-struct pa_time_event;
-struct pa_io_event;
 
 // One long-lived playback stream on the desktop's sound server, fed by the
 // mixer, on a thread of its own. The PulseAudio client library (spoken by
@@ -45,11 +44,18 @@ public:
     // True while the stream is up and being fed.
     bool isPlaying() const { return m_playing.load(); }
 
+    // Called after each request posted to the mixer, from any thread: a
+    // stream paused for silence is woken. Never waits.
+    void notePosted();
+
     // Buffer the stream asks the server for: the latency from post to
     // sound. It grows by steps up to the longest when the stream runs dry.
     static constexpr int TargetLatencyMs = 20;
     static constexpr int LongestLatencyMs = 40;
     static constexpr int RequestMs = 5;
+    // Silence for this long pauses the stream, so an idle game costs the
+    // server and the processor nothing; the next cue starts it again.
+    static constexpr int IdlePauseMs = 3000;
 
 private:
     SoundOutput(const SoundOutput &) = delete;
@@ -62,8 +68,11 @@ private:
     void retryLater();
     void armTimer(int ms, bool forRetry);
     void fill(size_t bytes);
+    void pause();
+    void resume();
     pa_buffer_attr bufferFor(int latencyMs) const;
 
+    static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
     static void onContextState(pa_context *, void *self);
     static void onStreamState(pa_stream *, void *self);
@@ -76,6 +85,7 @@ private:
     int m_wakeFd = -1;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_paused{false};
 
     std::mutex m_doneLock;
     std::condition_variable m_doneCond;
@@ -93,6 +103,7 @@ private:
     bool m_broken = false;
     int m_retryMs = 0;
     int m_latencyMs = TargetLatencyMs;
+    int64_t m_lastSoundNs = 0;
 };
 
 #endif

@@ -35,8 +35,9 @@ public:
     void play(const QString &path) override
     {
         start();
-        if (SoundMixer *m = m_mixer.load(std::memory_order_acquire))
-            m->post(path, SoundMixer::nowNs());
+        SoundMixer *m = m_mixer.load(std::memory_order_acquire);
+        if (m && m->post(path, SoundMixer::nowNs()))
+            m_output.load(std::memory_order_relaxed)->notePosted();
     }
 
     void start()
@@ -49,8 +50,9 @@ public:
             for (const QString &name : sounds.entryList({QStringLiteral("*.wav")}, QDir::Files))
                 preload << sounds.filePath(name);
             auto *mixer = new SoundMixer;
-            m_output = new SoundOutput(mixer, preload);
-            m_output->start();
+            auto *output = new SoundOutput(mixer, preload);
+            output->start();
+            m_output.store(output, std::memory_order_relaxed);
             m_mixer.store(mixer, std::memory_order_release);
             if (QCoreApplication::instance())
                 qAddPostRoutine(shutdown);
@@ -70,17 +72,17 @@ private:
     {
         OutputSink &s = instance();
         SoundMixer *mixer = s.m_mixer.exchange(nullptr);
-        if (s.m_output && s.m_output->stop(StopWaitMs)) {
-            delete s.m_output;
+        SoundOutput *output = s.m_output.exchange(nullptr);
+        if (output && output->stop(StopWaitMs)) {
+            delete output;
             delete mixer;
         }
         // Otherwise both stay for the thread that may still use them.
-        s.m_output = nullptr;
     }
 
     std::once_flag m_once;
     std::atomic<SoundMixer *> m_mixer{nullptr};
-    SoundOutput *m_output = nullptr;
+    std::atomic<SoundOutput *> m_output{nullptr};
 };
 
 // Starts the output once the first frame has been painted: the boot screen

@@ -475,6 +475,19 @@ private slots:
             QCOMPARE(int(latencies.size()), lifts);
         }
 
+        // After a silence long enough for the stream to pause, the next
+        // lift starts it again, on time.
+        {
+            Recording rec(server);
+            QVERIFY(rec.waitForData(3000));
+            waitMs(4500);
+            const int64_t r = stylus.dipAndLift();
+            waitMs(900);
+            const Heard h = findCue(rec, cue, r, nowNs() - 200000000);
+            QVERIFY2(h.found && h.fault.isEmpty(), qPrintable("after a silence: " + h.fault));
+            qInfo("after 4.5 s of silence: %.1f ms", h.latencyMs);
+        }
+
         // A stalled server: frames keep coming while the player lifts, and
         // what was asked for meanwhile is not played late afterwards.
         {
