@@ -5,6 +5,11 @@
 // releases sent through XTest and timed on the same clock as the recording.
 //
 //   VEMKO_SOUND_LIFTS=100   lifts in the timed part (default 40)
+//   VEMKO_SOUND_SERVER_CMD=C  C DIR starts the server instead of pulseaudio
+//                           (see bench/pipewire-server.sh)
+//   VEMKO_SOUND_RECORDING=F the timed part's recording is written to F (raw
+//                           s16le mono 22050 Hz), its releases to F.txt as
+//                           sample indices
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,13 +94,19 @@ public:
         m_proc.setProcessEnvironment(env());
         m_proc.setStandardOutputFile(m_dir + "/server.log", QIODevice::Append);
         m_proc.setStandardErrorFile(m_dir + "/server.log", QIODevice::Append);
-        m_proc.start("pulseaudio", {"-n", "--daemonize=no", "--use-pid-file=no",
-                                    "--exit-idle-time=-1", "--realtime=no", "--high-priority=no",
-                                    "--log-target=stderr", "-F", m_dir + "/server.pa"});
+        // A process group of its own, stopped and killed as a whole.
+        m_proc.setChildProcessModifier([] { setpgid(0, 0); });
+        if (qEnvironmentVariableIsSet("VEMKO_SOUND_SERVER_CMD"))
+            m_proc.start(qEnvironmentVariable("VEMKO_SOUND_SERVER_CMD"), {m_dir});
+        else
+            m_proc.start("pulseaudio", {"-n", "--daemonize=no", "--use-pid-file=no",
+                                        "--exit-idle-time=-1", "--realtime=no",
+                                        "--high-priority=no", "--log-target=stderr", "-F",
+                                        m_dir + "/server.pa"});
         if (!m_proc.waitForStarted(5000))
             return false;
         for (int i = 0; i < 100; ++i) {
-            if (tool({"info"}).contains("Server Name"))
+            if (tool({"list", "short", "sinks"}).contains("vemko"))
                 return true;
             waitMs(100);
         }
@@ -106,13 +117,13 @@ public:
     {
         if (m_proc.state() == QProcess::NotRunning)
             return;
-        ::kill(pid_t(m_proc.processId()), SIGCONT);
-        m_proc.kill();
+        signal(SIGCONT);
+        signal(SIGKILL);
         m_proc.waitForFinished(5000);
     }
 
-    void pause() { ::kill(pid_t(m_proc.processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(m_proc.processId()), SIGCONT); }
+    void pause() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
 
     QString tool(const QStringList &args) const
     {
@@ -146,6 +157,12 @@ public:
     }
 
 private:
+    void signal(int sig) const
+    {
+        if (m_proc.processId() > 0)
+            ::kill(-pid_t(m_proc.processId()), sig);
+    }
+
     QString m_dir;
     QProcess m_proc;
 };
@@ -161,9 +178,13 @@ public:
     {
         m_proc.setProcessEnvironment(server.env());
         QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] { take(); });
+        // Small pieces place the recording on the clock most closely; a
+        // server other than pulseaudio (pipewire-pulse) lost samples with
+        // them, which shifts everything after.
+        const int pieceMs = qEnvironmentVariableIsSet("VEMKO_SOUND_SERVER_CMD") ? 20 : 5;
         m_proc.start("parec", {"-s", server.address(), "-d", "vemko.monitor", "--raw",
                                "--format=s16le", QStringLiteral("--rate=%1").arg(Rate),
-                               "--channels=1", "--latency-msec=5"});
+                               "--channels=1", QStringLiteral("--latency-msec=%1").arg(pieceMs)});
     }
     ~Recording()
     {
@@ -439,7 +460,7 @@ private slots:
         Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
         QVERIFY(game.findWindow());
         QVERIFY2(!game.waitFor(isPond).isNull(), "no pond without a sound server");
-        QVERIFY(server.start());
+        QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
         int tookMs = 0;
         QVERIFY2(server.waitForStream(2500, &tookMs), "no stream after the server came up");
         qInfo("stream up %d ms after the server", tookMs);
@@ -466,6 +487,16 @@ private slots:
                     latencies.push_back(h.latencyMs);
                 if (!h.fault.isEmpty())
                     faults << QStringLiteral("lift %1: %2").arg(i + 1).arg(h.fault);
+            }
+            if (qEnvironmentVariableIsSet("VEMKO_SOUND_RECORDING")) {
+                QFile raw(qEnvironmentVariable("VEMKO_SOUND_RECORDING"));
+                QFile marks(raw.fileName() + ".txt");
+                if (raw.open(QIODevice::WriteOnly) && marks.open(QIODevice::WriteOnly)) {
+                    raw.write(reinterpret_cast<const char *>(rec.samples().data()),
+                              qint64(rec.samples().size() * sizeof(int16_t)));
+                    for (int64_t t : releases)
+                        marks.write(QByteArray::number(rec.indexAt(t), 'f', 1) + '\n');
+                }
             }
             std::sort(latencies.begin(), latencies.end());
             if (!latencies.empty())
@@ -511,7 +542,7 @@ private slots:
         // within 2 s, without restarting the game.
         server.stop();
         waitMs(500);
-        QVERIFY(server.start());
+        QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
         QVERIFY2(server.waitForStream(2000, &tookMs), "no stream 2 s after the server came back");
         qInfo("stream back %d ms after the server", tookMs);
         {
