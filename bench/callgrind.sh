@@ -8,7 +8,7 @@ build=$(cd "${1:?usage: callgrind.sh BUILD_DIR [FRAMES]}" && pwd)
 frames=${2:-200}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-(cd "$out" && QT_QPA_PLATFORM=offscreen QT_AUDIO_BACKEND=none \
+(cd "$out" && QT_QPA_PLATFORM=offscreen VEMKO_SOUND=none \
     valgrind --tool=callgrind --callgrind-out-file="$out/cg.%p" \
     "$build/bench/frames" --frames="$frames" >/dev/null 2>&1)
 for f in $(ls -v "$out"/cg.*); do

@@ -334,6 +334,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The clear screen's fireworks play their sounds: not here.
+    qputenv("VEMKO_SOUND", "none");
     // The game's own application object: its default font is the one the
     // game's texts are drawn in.
     int qtArgc = 1;

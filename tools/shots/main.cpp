@@ -244,6 +244,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VEMKO_SOUND", "none"); // screenshots are silent
     QPEApplication app(argc, argv, QPEApplication::GuiClient);
 
     const QStringList args = QCoreApplication::arguments();
