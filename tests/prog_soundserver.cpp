@@ -105,6 +105,7 @@ public:
                                         m_dir + "/server.pa"});
         if (!m_proc.waitForStarted(5000))
             return false;
+        m_group = pid_t(m_proc.processId());
         for (int i = 0; i < 100; ++i) {
             if (tool({"list", "short", "sinks"}).contains("vemko"))
                 return true;
@@ -113,12 +114,12 @@ public:
         return false;
     }
 
+    // The whole group, even when its first process has already ended.
     void stop()
     {
-        if (m_proc.state() == QProcess::NotRunning)
-            return;
         signal(SIGCONT);
         signal(SIGKILL);
+        m_group = 0;
         m_proc.waitForFinished(5000);
     }
 
@@ -159,12 +160,13 @@ public:
 private:
     void signal(int sig) const
     {
-        if (m_proc.processId() > 0)
-            ::kill(-pid_t(m_proc.processId()), sig);
+        if (m_group > 0)
+            ::kill(-m_group, sig);
     }
 
     QString m_dir;
     QProcess m_proc;
+    pid_t m_group = 0;
 };
 
 // The null sink's monitor, recorded with parec. Each piece is stamped when
