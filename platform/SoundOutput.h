@@ -41,9 +41,6 @@ public:
     // left alone for the rest of the process, as the thread may still use it.
     bool stop(int timeoutMs);
 
-    // True while the stream is up and being fed.
-    bool isPlaying() const { return m_playing.load(); }
-
     // Called after each request posted to the mixer, from any thread: a
     // stream paused for silence is woken. Never waits.
     void notePosted();
