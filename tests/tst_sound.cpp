@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "display/fireworks.h"
@@ -393,6 +395,44 @@ private slots:
         QCOMPARE(peakOf(renderFor(m, SoundMixer::Rate / 2, now)), 0);
         m.post(cuePath("poo"), now - SoundMixer::StaleNs / 2);
         QVERIFY(peakOf(renderFor(m, SoundMixer::Rate / 2, now)) > 10000);
+    }
+
+    void requestsCrossThreadsOnce()
+    {
+        // One thread posts while another renders, as the game and the sound
+        // thread do: every request starts exactly one voice. The cue is one
+        // sample of 100, so the output's sum counts the voices.
+        QTemporaryDir dir;
+        const QString click = dir.filePath(QStringLiteral("click.wav"));
+        QFile f(click);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(makeWav(SoundMixer::Rate, 1, {100}));
+        f.close();
+
+        SoundMixer m;
+        m.preload(click);
+        constexpr int Bursts = 2000, PerBurst = 16;
+        std::atomic<bool> done{false};
+        qint64 sum = 0;
+        std::thread audio([&] {
+            std::vector<int16_t> out(32);
+            while (!done || m.hasRequests()) {
+                m.render(out.data(), int(out.size()), SoundMixer::nowNs());
+                for (int16_t v : out)
+                    sum += v;
+            }
+        });
+        int posted = 0;
+        for (int b = 0; b < Bursts; ++b) {
+            for (int i = 0; i < PerBurst; ++i)
+                posted += m.post(click, SoundMixer::nowNs());
+            while (m.hasRequests())
+                std::this_thread::yield();
+        }
+        done = true;
+        audio.join();
+        QCOMPARE(posted, Bursts * PerBurst);
+        QCOMPARE(sum, qint64(100) * posted);
     }
 
     void testsAreSilent()
