@@ -82,22 +82,40 @@ void CFireWorks::dispFire(QPainter *p)
             playExpandSound();
         }
         break;
-    case FIRE_FLOWER:
+    case FIRE_FLOWER: {
+        bool opaque = true;
         for (int k = 0; k < 4; ++k) {
-            int *table = ringTable(k);
-            m_FlowerColor[k] = dispFireFlower(table[1], p, m_FlowerColor[k], table);
+            m_FlowerColor[k] = nextFlowerColor(m_FlowerColor[k], ringTable(k));
+            opaque = opaque && m_FlowerColor[k].alpha() == 255;
+        }
+        // One picture of the four rings puts down the same pixels as their
+        // fills ring after ring; a see-through colour would blend, so it
+        // keeps the fills.
+        if (opaque) {
+            drawBurst(p);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                drawRing(p, ringTable(k)[1], ringTable(k), m_FlowerColor[k]);
         }
         if (m_nFlowerCount != 0)
             --m_nFlowerCount;
         else
             m_nFireState = FIRE_IDLE;
         break;
+    }
     default:
         break;
     }
 }
 
 QColor CFireWorks::dispFireFlower(int count, QPainter *p, QColor color, int *table)
+{
+    const QColor c = nextFlowerColor(color, table);
+    drawRing(p, count, table, c);
+    return c;
+}
+
+QColor CFireWorks::nextFlowerColor(QColor color, int *table)
 {
     QColor c = color;
     if (--table[0] == 0) {
@@ -112,8 +130,11 @@ QColor CFireWorks::dispFireFlower(int count, QPainter *p, QColor color, int *tab
             c = QColor(r, g, b);
         }
     }
-    // One call for the whole ring: per-dot fills cost more in set-up than
-    // in pixels.
+    return c;
+}
+
+void CFireWorks::drawRing(QPainter *p, int count, const int *table, QColor c)
+{
     QRect dots[62];
     const int n = count < 62 ? count : 62;
     for (int i = 1; i <= n; ++i)
@@ -125,7 +146,48 @@ QColor CFireWorks::dispFireFlower(int count, QPainter *p, QColor color, int *tab
     p->drawRects(dots, n);
     p->setPen(pen);
     p->setBrush(brush);
-    return c;
+}
+
+void CFireWorks::drawBurst(QPainter *p)
+{
+    bool changed = m_BurstImage.isNull();
+    for (int k = 0; k < 4; ++k)
+        changed = changed || m_BurstColor[k] != m_FlowerColor[k].rgba();
+    if (changed) {
+        if (m_BurstImage.isNull()) {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int *table = ringTable(k);
+                for (int i = 1; i <= table[1]; ++i) {
+                    left = qMin(left, table[2 * i]);
+                    right = qMax(right, table[2 * i] + 1);
+                    top = qMin(top, table[2 * i + 1]);
+                    bottom = qMax(bottom, table[2 * i + 1] + 1);
+                }
+            }
+            m_BurstOrigin = QPoint(left, top);
+            m_BurstImage = QImage(right - left + 1, bottom - top + 1,
+                                  QImage::Format_ARGB32_Premultiplied);
+        }
+        m_BurstImage.fill(Qt::transparent);
+        // Ring by ring, dot by dot, as the fills would land: a later dot
+        // covers an earlier one.
+        for (int k = 0; k < 4; ++k) {
+            const int *table = ringTable(k);
+            const QRgb c = m_FlowerColor[k].rgba();
+            m_BurstColor[k] = c;
+            for (int i = 1; i <= table[1]; ++i) {
+                const int x = table[2 * i] - m_BurstOrigin.x();
+                const int y = table[2 * i + 1] - m_BurstOrigin.y();
+                for (int row = y; row < y + 2; ++row) {
+                    QRgb *line = reinterpret_cast<QRgb *>(m_BurstImage.scanLine(row));
+                    line[x] = c;
+                    line[x + 1] = c;
+                }
+            }
+        }
+    }
+    p->drawImage(QPoint(m_nCenterX, m_nCenterY) + m_BurstOrigin, m_BurstImage);
 }
 
 void CFireWorks::reset()

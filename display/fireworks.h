@@ -2,6 +2,8 @@
 #define FIREWORKS_H
 
 #include <QColor>
+#include <QImage>
+#include <QPoint>
 
 class QPainter;
 
@@ -43,6 +45,16 @@ private:
     CFireWorks &operator=(const CFireWorks &) = delete;
 
     int *ringTable(int ring);
+    QColor nextFlowerColor(QColor color, int *table);
+    void drawRing(QPainter *p, int count, const int *table, QColor c);
+    void drawBurst(QPainter *p);
+
+    // The four rings' dots as one picture, laid over the frame in a single
+    // draw: Qt's per-dot fills cost far more than the pixels they write.
+    // Rebuilt when a ring's colour changes.
+    QImage m_BurstImage;
+    QPoint m_BurstOrigin; // offset of the picture's top left from the centre
+    QRgb m_BurstColor[4] = {};
 
     int m_nStartX;
     int m_nStartY;

@@ -101,14 +101,35 @@ CHitArea Cnet::GetHitArea() const
 
 void Cnet::drawDamageBar(QPainter *p, int x, int y, int width, int stripeHeight)
 {
-    p->fillRect(x, y, width, 8 * stripeHeight, QColor(0, 0, 0));
     // With no scale there is nothing to measure against: the well alone.
-    if (m_nMaxDamage == 0)
+    const int bar = m_nMaxDamage == 0
+        ? 0
+        : static_cast<int>(static_cast<double>(width) * m_nDamage / m_nMaxDamage);
+    const int shown = bar > 0 ? bar : 0;
+    // Sizes the game never uses keep the plain fills.
+    if (width <= 0 || width > 1024 || stripeHeight <= 0 || stripeHeight > 64 || shown > 1024) {
+        p->fillRect(x, y, width, 8 * stripeHeight, QColor(0, 0, 0));
+        for (int k = 0; k < 8 && shown > 0; ++k)
+            p->fillRect(x, y + k * stripeHeight, shown, stripeHeight, stripeColor(k));
         return;
-    const int bar = static_cast<int>(static_cast<double>(width) * m_nDamage / m_nMaxDamage);
-    if (bar <= 0)
-        return;
-    for (int k = 0; k < 8; ++k)
-        p->fillRect(x, y + k * stripeHeight, bar, stripeHeight,
-                    QColor(247 - 3 * k, 189 - 20 * k, 251 - 2 * k));
+    }
+    if (width != m_nGaugeWidth || stripeHeight != m_nGaugeStripe || shown != m_nGaugeBar) {
+        m_nGaugeWidth = width;
+        m_nGaugeStripe = stripeHeight;
+        m_nGaugeBar = shown;
+        // A bar longer than the well runs on past it, as the fills would.
+        m_GaugeImage = QImage(qMax(width, shown), 8 * stripeHeight, QImage::Format_RGB32);
+        for (int row = 0; row < m_GaugeImage.height(); ++row) {
+            QRgb *line = reinterpret_cast<QRgb *>(m_GaugeImage.scanLine(row));
+            const QRgb stripe = stripeColor(row / stripeHeight).rgb();
+            for (int i = 0; i < m_GaugeImage.width(); ++i)
+                line[i] = i < shown ? stripe : qRgb(0, 0, 0);
+        }
+    }
+    p->drawImage(x, y, m_GaugeImage);
+}
+
+QColor Cnet::stripeColor(int k)
+{
+    return QColor(247 - 3 * k, 189 - 20 * k, 251 - 2 * k);
 }

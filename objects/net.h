@@ -1,9 +1,12 @@
 #ifndef NET_H
 #define NET_H
 
+#include <QImage>
+
 #include "objects/HitArea.h"
 #include "objects/sprite.h"
 
+class QColor;
 class QPixmap;
 
 // The paper scoop: three pictures (dry, wet, torn), a catching rectangle that
@@ -38,6 +41,8 @@ public:
     void drawDamageBar(QPainter *p, int x, int y, int width, int stripeHeight);
 
 private:
+    static QColor stripeColor(int k);
+
     CHitArea *m_pHitArea;
     QPixmap *m_pImgDry;
     QPixmap *m_pImgWet;
@@ -45,6 +50,13 @@ private:
     int m_nDamage;
     int m_nMaxDamage;
     bool m_bInWater;
+
+    // The gauge as last drawn, a solid picture copied in one go: nine small
+    // fills cost more in Qt's set-up than in pixels.
+    QImage m_GaugeImage;
+    int m_nGaugeWidth = -1;
+    int m_nGaugeStripe = -1;
+    int m_nGaugeBar = -1;
 };
 
 #endif
