@@ -151,8 +151,21 @@ void CDisplay::setTitle(QPainter *p)
 
 void CDisplay::drawFishList(QPainter *p, int total, int caught)
 {
-    for (int i = 0; i < total; ++i)
-        p->drawPixmap(35 + 12 * i, 25, m_FishListImages[i < caught ? 0 : 1]);
+    // Far more marks than a pond holds are drawn one by one.
+    if (total > 64) {
+        for (int i = 0; i < total; ++i)
+            p->drawPixmap(35 + 12 * i, 25, m_FishListImages[i < caught ? 0 : 1]);
+        return;
+    }
+    if (total != m_nFishListTotal || caught != m_nFishListCaught) {
+        m_nFishListTotal = total;
+        m_nFishListCaught = caught;
+        QVector<Placed> run;
+        for (int i = 0; i < total; ++i)
+            run.append({&m_FishListImages[i < caught ? 0 : 1], QPoint(35 + 12 * i, 25)});
+        buildLayers(m_FishListLayers, run);
+    }
+    drawLayers(p, m_FishListLayers);
 }
 
 void CDisplay::drawClearTime(QPainter *p, int hours, int minutes, int seconds)
@@ -184,11 +197,12 @@ void CDisplay::DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title)
     now.title = title;
     for (int r = 1; r <= 10; ++r)
         now.present[r - 1] = score->GetHiScore(r, &now.names[r - 1], &now.scores[r - 1]);
-    if (m_ListImage.isNull() || !(now == m_ListContent)) {
+    if (!m_bListValid || !(now == m_ListContent)) {
         m_ListContent = now;
+        m_bListValid = true;
         renderList(now);
     }
-    p->drawPixmap(m_ListRect.topLeft(), m_ListImage, m_ListRect);
+    drawLayers(p, m_ListLayers);
 }
 
 bool CDisplay::ListContent::operator==(const ListContent &o) const
@@ -201,30 +215,101 @@ bool CDisplay::ListContent::operator==(const ListContent &o) const
     return true;
 }
 
-// Some 130 small pictures: drawn once into a transparent picture of their
-// own, which each frame then lays over the fish in one go.
+// Some 130 small pictures, in the order the list is drawn in.
 void CDisplay::renderList(const ListContent &content)
 {
-    // The title's last glyph reaches x 240, the last row y 290.
-    m_ListImage = QPixmap(256, 320);
-    m_ListImage.fill(Qt::transparent);
-    QPainter p(&m_ListImage);
-    QString text = content.title;
-    m_StringDisp.Draw(&p, &text, 1, 10);
+    QVector<Placed> run;
+    placeText(run, content.title, 1, 10);
     for (int r = 1; r <= 10; ++r) {
         if (!content.present[r - 1])
             continue; // an empty rank shows as an empty row
         const int y = 25 * r;
         const int t = content.scores[r - 1];
         const int parts[3] = {t / 3600, (t / 60) % 60, t % 60};
-        text = content.names[r - 1];
-        m_StringDisp.Draw(&p, &text, 10, y + 20);
+        placeText(run, content.names[r - 1], 10, y + 20);
         for (int k = 0; k < 3; ++k) {
-            drawNumber(&p, parts[k], 105 + 50 * k, y + 15);
-            p.drawPixmap(125 + 50 * k, y + 25, m_TimeUnitImages[k]);
+            placeNumber(run, parts[k], 105 + 50 * k, y + 15);
+            run.append({&m_TimeUnitImages[k], QPoint(125 + 50 * k, y + 25)});
         }
     }
-    p.end();
-    // Only the part that holds something is laid over the frame.
-    m_ListRect = visibleRect(m_ListImage);
+    buildLayers(m_ListLayers, run);
+}
+
+// Where CStringDisplay::Draw would put each glyph.
+void CDisplay::placeText(QVector<Placed> &run, const QString &text, int x, int y)
+{
+    const QPixmap *first = m_StringDisp.GetImage(QLatin1Char('A'));
+    const int cell = first ? first->width() : 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (const QPixmap *glyph = m_StringDisp.GetImage(text.at(i)))
+            run.append({glyph, QPoint(x + i * cell, y)});
+    }
+}
+
+// Where drawNumber would put each digit.
+void CDisplay::placeNumber(QVector<Placed> &run, int value, int x, int y)
+{
+    unsigned int rest = value < 0 ? 0u - static_cast<unsigned int>(value)
+                                  : static_cast<unsigned int>(value);
+    do {
+        run.append({&m_NumImages[rest % 10], QPoint(x, y)});
+        rest /= 10;
+        x -= 15;
+    } while (rest != 0);
+}
+
+QRect CDisplay::visiblePart(const QPixmap *pixmap)
+{
+    auto it = m_VisiblePart.constFind(pixmap);
+    if (it == m_VisiblePart.constEnd())
+        it = m_VisiblePart.insert(pixmap, visibleRect(*pixmap));
+    return *it;
+}
+
+void CDisplay::buildLayers(Layers &layers, const QVector<Placed> &run)
+{
+    // Each picture goes one layer above the highest earlier picture whose
+    // visible part it overlaps.
+    QVector<QRect> area(run.size());
+    QVector<int> level(run.size(), 0);
+    QVector<QRect> bounds;
+    for (int i = 0; i < run.size(); ++i) {
+        area[i] = visiblePart(run[i].pixmap).translated(run[i].at);
+        if (area[i].isEmpty()) {
+            level[i] = -1;
+            continue;
+        }
+        for (int j = 0; j < i; ++j) {
+            if (level[j] >= level[i] && area[j].intersects(area[i]))
+                level[i] = level[j] + 1;
+        }
+        if (level[i] >= bounds.size())
+            bounds.resize(level[i] + 1);
+        bounds[level[i]] |= area[i];
+    }
+    layers.images.clear();
+    layers.origins.clear();
+    for (int l = 0; l < bounds.size(); ++l) {
+        QImage img(bounds[l].size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter lp(&img);
+        // Within a layer no two visible parts meet: each pixel is a plain
+        // copy of the one picture that covers it.
+        lp.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < run.size(); ++i) {
+            if (level[i] != l)
+                continue;
+            const QRect part = visiblePart(run[i].pixmap);
+            lp.drawPixmap(area[i].topLeft() - bounds[l].topLeft(), *run[i].pixmap, part);
+        }
+        lp.end();
+        layers.images.append(img);
+        layers.origins.append(bounds[l].topLeft());
+    }
+}
+
+void CDisplay::drawLayers(QPainter *p, const Layers &layers)
+{
+    for (int l = 0; l < layers.images.size(); ++l)
+        p->drawImage(layers.origins[l], layers.images[l]);
 }

@@ -1,9 +1,13 @@
 #ifndef DISPLAY_H
 #define DISPLAY_H
 
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
+#include <QPoint>
 #include <QStaticText>
 #include <QString>
+#include <QVector>
 
 #include "score/StringDisplay.h"
 
@@ -57,8 +61,31 @@ private:
     QRect m_TitleUsed;
     QRect m_TitleNumUsed;
 
-    // What a best-times list last showed, and its drawing: the table is
-    // read every frame, but drawn again only when something in it changed.
+    // A run of pictures drawn in one order, kept as a few transparent
+    // pictures of their own that the frame takes in one draw each. Pictures
+    // whose visible parts overlap go to different layers, later ones
+    // higher, so every frame pixel is blended with the very same picture
+    // pixels, in the same order, as when each picture is drawn alone.
+    struct Placed
+    {
+        const QPixmap *pixmap;
+        QPoint at;
+    };
+    struct Layers
+    {
+        QVector<QImage> images;
+        QVector<QPoint> origins;
+    };
+    void buildLayers(Layers &layers, const QVector<Placed> &run);
+    static void drawLayers(QPainter *p, const Layers &layers);
+    QRect visiblePart(const QPixmap *pixmap);
+    void placeText(QVector<Placed> &run, const QString &text, int x, int y);
+    void placeNumber(QVector<Placed> &run, int value, int x, int y);
+    QHash<const QPixmap *, QRect> m_VisiblePart;
+
+    // What a best-times list last showed, and its layers: the table is
+    // read every frame, but laid out again only when something in it
+    // changed.
     struct ListContent
     {
         QString title;
@@ -69,8 +96,13 @@ private:
     };
     void renderList(const ListContent &content);
     ListContent m_ListContent;
-    QPixmap m_ListImage;
-    QRect m_ListRect;
+    bool m_bListValid = false;
+    Layers m_ListLayers;
+
+    // The row of fish marks, for the counts it last showed.
+    Layers m_FishListLayers;
+    int m_nFishListTotal = -1;
+    int m_nFishListCaught = -1;
 
     // Laid out once and redrawn from the layout: shaping a line of text
     // costs more than the rest of a frame.
