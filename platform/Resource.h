@@ -13,9 +13,9 @@ public:
     // or an empty string for a name there is no sound for.
     static QString findSound(const QString &name);
 
-    // Decodes the picture ":/images/<name>.png" compiled into the program,
-    // the format detected from its bytes. A picture that cannot be read or
-    // decoded leaves the pixmap empty, and an empty pixmap draws nothing.
+    // Decodes the PNG picture ":/images/<name>.png" compiled into the
+    // program. A picture that cannot be read or decoded leaves the pixmap
+    // empty, and an empty pixmap draws nothing.
     static void loadPixmap(QPixmap &pixmap, const QString &name);
 };
 
