@@ -20,6 +20,9 @@ VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES weston libweston-10-dev"
 # Sound: a private PulseAudio server with a null sink, parec, and XTest for
 # releases timed to the millisecond.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES pulseaudio pulseaudio-utils libxcb-xtest0-dev"
+# bench/measure.sh: a private sound server with a null sink, its recorder,
+# and python3 to read the recording.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES pulseaudio pulseaudio-utils python3"
 
 vemko_install() {
     local missing=() p
