@@ -14,20 +14,18 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "display/fireworks.h"
-#include "game/gameWidget.h"
-#include "display/Display.h"
 #include "objects/fish.h"
 #include "objects/net.h"
 #include "platform/QPEApplication.h"
 #include "score/HiScoreReg.h"
 #include "score/ScoreMng.h"
 #include "score/stopwatch.h"
+#include "tests/support/TestGameWidget.h"
 
 namespace {
 
@@ -39,21 +37,9 @@ public:
     explicit Run(int seed) : m_seed(seed), m_old(QDir::currentPath()), m_frame(240, 320)
     {
         QDir::setCurrent(m_dir.path());
-        m_w = new CGameWidget;
-        m_w->findChild<QTimer *>()->stop();
+        m_w = new CTestGameWidget;
         m_w->resize(240, 320);
-        // The widget seeds with the clock: start every fish again from the
-        // run's own seed.
-        std::srand(static_cast<unsigned>(seed));
-        for (int i = 0; i < S::FishCount; ++i) {
-            CFish *f = m_w->fish(i);
-            const int kind = m_w->choiceFish();
-            const int size = m_w->display()->GetFishWidth(kind);
-            f->CFishInit(240, 290, size, size, m_w->display()->GetFishImages(kind));
-            m_w->setUpHitArea(f, kind);
-            f->randset();
-        }
-        m_w->initFishSpeed(true);
+        m_w->reseed(static_cast<unsigned>(seed));
         m_frame.fill(Qt::black);
     }
     ~Run()
@@ -78,14 +64,14 @@ public:
         std::printf("%d %-14s %4d %s\n", m_seed, screen, n, h.result().toHex().constData());
     }
 
-    CGameWidget &w() { return *m_w; }
+    CTestGameWidget &w() { return *m_w; }
 
 private:
     int m_seed;
     QTemporaryDir m_dir;
     QString m_old;
     QPixmap m_frame;
-    CGameWidget *m_w = nullptr;
+    CTestGameWidget *m_w = nullptr;
 };
 
 QString randomName()
@@ -113,7 +99,7 @@ void fillTable(CScoreMng *table)
 void runSeed(int seed)
 {
     Run run(seed);
-    CGameWidget &w = run.w();
+    CTestGameWidget &w = run.w();
     run.frames("boot", 1);
     w.setState(S::STATE_TITLE);
     w.setNewGame();
