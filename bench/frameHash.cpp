@@ -92,6 +92,8 @@ int randomTime()
 
 void fillTable(CScoreMng *table)
 {
+    // Emptied first, so that long times rank too.
+    table->InitHiScore();
     for (int i = 0; i < 10; ++i)
         table->RegistHiScore(randomName(), randomTime());
 }
