@@ -276,8 +276,8 @@ public:
                 busiest = name;
             }
         }
-        const bool met = !busiest.empty() && worst <= 3.0 && !m_failed;
-        std::printf("\nbusiest screen: %s at %.2f x floor (goal <= 3.00): %s\n",
+        const bool met = !busiest.empty() && worst <= 2.0 && !m_failed;
+        std::printf("\nbusiest screen: %s at %.2f x floor (goal <= 2.00 on every screen): %s\n",
                     busiest.c_str(), worst, met ? "met" : "MISSED");
         return met;
     }
