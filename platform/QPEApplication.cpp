@@ -1,6 +1,7 @@
 #include "platform/QPEApplication.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFont>
 #include <QMainWindow>
 #include <QWidget>
@@ -14,9 +15,47 @@ constexpr int UnmaximizeDelayMs = 50;
 constexpr int UnmaximizeTries = 5;
 }
 
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+// The game draws in one face only. Qt lists every font of the machine the
+// first time it draws text, which is most of the cost of the boot screen's
+// one word; a font configuration holding only the DejaVu folder (with the
+// system's rendering rules, so the glyphs come out the same) makes that
+// list short. Where the face is not in Debian's folder, or someone chose a
+// configuration of their own, the system's stays in force.
+void useHandheldFontsOnly()
+{
+    static const char folder[] = "/usr/share/fonts/truetype/dejavu";
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH")
+        || !QFile::exists(QLatin1String(folder) + QLatin1String("/DejaVuSans.ttf")))
+        return;
+    static const char config[] =
+        "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+        "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+        "<cachedir>/var/cache/fontconfig</cachedir>\n"
+        "<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+        "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+        "</fontconfig>\n";
+    FcConfig *c = FcConfigCreate();
+    if (!c)
+        return;
+    if (FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8 *>(config), FcFalse)
+        && FcConfigBuildFonts(c)) {
+        FcFontSet *fonts = FcConfigGetFonts(c, FcSetSystem);
+        if (fonts && fonts->nfont > 0)
+            FcConfigSetCurrent(c);
+    }
+    FcConfigDestroy(c); // the current configuration keeps its own reference
+}
+
+} // namespace
+
 QPEApplication::QPEApplication(int &argc, char **argv, Type /*type: always a GUI client here*/)
     : QApplication(argc, argv)
 {
+    useHandheldFontsOnly();
     setFont(handheldFont());
     m_bWayland = platformName().startsWith(QLatin1String("wayland"));
     m_UnmaximizeTimer.setSingleShot(true);

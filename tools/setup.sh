@@ -9,6 +9,8 @@ VEMKO_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins fon
 VEMKO_BUILD_PACKAGES="$VEMKO_BUILD_PACKAGES qt6-wayland"
 # Sound: the PulseAudio client headers (the library itself is loaded at run time).
 VEMKO_BUILD_PACKAGES="$VEMKO_BUILD_PACKAGES libpulse-dev"
+# The game sets up its own short font list through fontconfig.
+VEMKO_BUILD_PACKAGES="$VEMKO_BUILD_PACKAGES libfontconfig-dev"
 # What the tests need on top: a virtual X server, window tools, sound tools.
 VEMKO_TEST_PACKAGES="xvfb xauth xdotool x11-utils libxcb1-dev libbenchmark-dev appstream desktop-file-utils"
 # setpriv: the score tests run copies of the game as an ordinary user.
