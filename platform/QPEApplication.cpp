@@ -7,17 +7,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 // Weston drops an unmaximise request that comes before the first frame at
 // the maximised size, so the request is made once that frame is out, and
 // repeated a few times for a compositor that is slow to answer.
 constexpr int UnmaximizeDelayMs = 50;
 constexpr int UnmaximizeTries = 5;
-}
-
-#include <fontconfig/fontconfig.h>
-
-namespace {
 
 // The game draws in one face only. Qt lists every font of the machine the
 // first time it draws text, which is most of the cost of the boot screen's
