@@ -25,28 +25,6 @@ void drawLine(QPainter *p, int x, int y, QStaticText &line, const QString &text)
     p->drawStaticText(QPointF(x, y - metrics.ascent()), line);
 }
 
-// The smallest rectangle holding every pixel that is not fully clear: a
-// picture drawn from it alone puts the same pixels on the frame.
-QRect visibleRect(const QPixmap &pixmap)
-{
-    const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    QRect used;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        int left = -1, right = -1;
-        for (int x = 0; x < img.width(); ++x) {
-            if (qAlpha(line[x])) {
-                if (left < 0)
-                    left = x;
-                right = x;
-            }
-        }
-        if (left >= 0)
-            used |= QRect(left, y, right - left + 1, 1);
-    }
-    return used;
-}
-
 } // namespace
 
 CDisplay::CDisplay()
@@ -88,9 +66,9 @@ void CDisplay::loadImages()
     Resource::loadPixmap(m_BootLogoImage, QStringLiteral("bootlogo"));
 
     // The title's brush strokes leave much of its pictures clear.
-    m_SubTitleUsed = visibleRect(m_SubTitleImage);
-    m_TitleUsed = visibleRect(m_TitleImage);
-    m_TitleNumUsed = visibleRect(m_TitleNumImage);
+    m_SubTitleUsed = CPictureLayers::visibleRect(m_SubTitleImage);
+    m_TitleUsed = CPictureLayers::visibleRect(m_TitleImage);
+    m_TitleNumUsed = CPictureLayers::visibleRect(m_TitleNumImage);
 }
 
 QPixmap *CDisplay::GetNetImages()
@@ -160,12 +138,12 @@ void CDisplay::drawFishList(QPainter *p, int total, int caught)
     if (total != m_nFishListTotal || caught != m_nFishListCaught) {
         m_nFishListTotal = total;
         m_nFishListCaught = caught;
-        QVector<Placed> run;
+        QVector<CPictureLayers::Placed> run;
         for (int i = 0; i < total; ++i)
             run.append({&m_FishListImages[i < caught ? 0 : 1], QPoint(35 + 12 * i, 25)});
-        buildLayers(m_FishListLayers, run);
+        m_FishListLayers.build(run);
     }
-    drawLayers(p, m_FishListLayers);
+    m_FishListLayers.draw(p);
 }
 
 void CDisplay::drawClearTime(QPainter *p, int hours, int minutes, int seconds)
@@ -202,7 +180,7 @@ void CDisplay::DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title)
         m_bListValid = true;
         renderList(now);
     }
-    drawLayers(p, m_ListLayers);
+    m_ListLayers.draw(p);
 }
 
 bool CDisplay::ListContent::operator==(const ListContent &o) const
@@ -218,7 +196,7 @@ bool CDisplay::ListContent::operator==(const ListContent &o) const
 // Some 130 small pictures, in the order the list is drawn in.
 void CDisplay::renderList(const ListContent &content)
 {
-    QVector<Placed> run;
+    QVector<CPictureLayers::Placed> run;
     placeText(run, content.title, 1, 10);
     for (int r = 1; r <= 10; ++r) {
         if (!content.present[r - 1])
@@ -232,11 +210,11 @@ void CDisplay::renderList(const ListContent &content)
             run.append({&m_TimeUnitImages[k], QPoint(125 + 50 * k, y + 25)});
         }
     }
-    buildLayers(m_ListLayers, run);
+    m_ListLayers.build(run);
 }
 
 // Where CStringDisplay::Draw would put each glyph.
-void CDisplay::placeText(QVector<Placed> &run, const QString &text, int x, int y)
+void CDisplay::placeText(QVector<CPictureLayers::Placed> &run, const QString &text, int x, int y)
 {
     const QPixmap *first = m_StringDisp.GetImage(QLatin1Char('A'));
     const int cell = first ? first->width() : 0;
@@ -247,7 +225,7 @@ void CDisplay::placeText(QVector<Placed> &run, const QString &text, int x, int y
 }
 
 // Where drawNumber would put each digit.
-void CDisplay::placeNumber(QVector<Placed> &run, int value, int x, int y)
+void CDisplay::placeNumber(QVector<CPictureLayers::Placed> &run, int value, int x, int y)
 {
     unsigned int rest = value < 0 ? 0u - static_cast<unsigned int>(value)
                                   : static_cast<unsigned int>(value);
@@ -258,58 +236,3 @@ void CDisplay::placeNumber(QVector<Placed> &run, int value, int x, int y)
     } while (rest != 0);
 }
 
-QRect CDisplay::visiblePart(const QPixmap *pixmap)
-{
-    auto it = m_VisiblePart.constFind(pixmap);
-    if (it == m_VisiblePart.constEnd())
-        it = m_VisiblePart.insert(pixmap, visibleRect(*pixmap));
-    return *it;
-}
-
-void CDisplay::buildLayers(Layers &layers, const QVector<Placed> &run)
-{
-    // Each picture goes one layer above the highest earlier picture whose
-    // visible part it overlaps.
-    QVector<QRect> area(run.size());
-    QVector<int> level(run.size(), 0);
-    QVector<QRect> bounds;
-    for (int i = 0; i < run.size(); ++i) {
-        area[i] = visiblePart(run[i].pixmap).translated(run[i].at);
-        if (area[i].isEmpty()) {
-            level[i] = -1;
-            continue;
-        }
-        for (int j = 0; j < i; ++j) {
-            if (level[j] >= level[i] && area[j].intersects(area[i]))
-                level[i] = level[j] + 1;
-        }
-        if (level[i] >= bounds.size())
-            bounds.resize(level[i] + 1);
-        bounds[level[i]] |= area[i];
-    }
-    layers.images.clear();
-    layers.origins.clear();
-    for (int l = 0; l < bounds.size(); ++l) {
-        QImage img(bounds[l].size(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter lp(&img);
-        // Within a layer no two visible parts meet: each pixel is a plain
-        // copy of the one picture that covers it.
-        lp.setCompositionMode(QPainter::CompositionMode_Source);
-        for (int i = 0; i < run.size(); ++i) {
-            if (level[i] != l)
-                continue;
-            const QRect part = visiblePart(run[i].pixmap);
-            lp.drawPixmap(area[i].topLeft() - bounds[l].topLeft(), *run[i].pixmap, part);
-        }
-        lp.end();
-        layers.images.append(img);
-        layers.origins.append(bounds[l].topLeft());
-    }
-}
-
-void CDisplay::drawLayers(QPainter *p, const Layers &layers)
-{
-    for (int l = 0; l < layers.images.size(); ++l)
-        p->drawImage(layers.origins[l], layers.images[l]);
-}

@@ -1,14 +1,13 @@
 #ifndef DISPLAY_H
 #define DISPLAY_H
 
-#include <QHash>
-#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QStaticText>
 #include <QString>
 #include <QVector>
 
+#include "score/PictureLayers.h"
 #include "score/StringDisplay.h"
 
 class QPainter;
@@ -61,27 +60,8 @@ private:
     QRect m_TitleUsed;
     QRect m_TitleNumUsed;
 
-    // A run of pictures drawn in one order, kept as a few transparent
-    // pictures of their own that the frame takes in one draw each. Pictures
-    // whose visible parts overlap go to different layers, later ones
-    // higher, so every frame pixel is blended with the very same picture
-    // pixels, in the same order, as when each picture is drawn alone.
-    struct Placed
-    {
-        const QPixmap *pixmap;
-        QPoint at;
-    };
-    struct Layers
-    {
-        QVector<QImage> images;
-        QVector<QPoint> origins;
-    };
-    void buildLayers(Layers &layers, const QVector<Placed> &run);
-    static void drawLayers(QPainter *p, const Layers &layers);
-    QRect visiblePart(const QPixmap *pixmap);
-    void placeText(QVector<Placed> &run, const QString &text, int x, int y);
-    void placeNumber(QVector<Placed> &run, int value, int x, int y);
-    QHash<const QPixmap *, QRect> m_VisiblePart;
+    void placeText(QVector<CPictureLayers::Placed> &run, const QString &text, int x, int y);
+    void placeNumber(QVector<CPictureLayers::Placed> &run, int value, int x, int y);
 
     // What a best-times list last showed, and its layers: the table is
     // read every frame, but laid out again only when something in it
@@ -97,10 +77,10 @@ private:
     void renderList(const ListContent &content);
     ListContent m_ListContent;
     bool m_bListValid = false;
-    Layers m_ListLayers;
+    CPictureLayers m_ListLayers;
 
     // The row of fish marks, for the counts it last showed.
-    Layers m_FishListLayers;
+    CPictureLayers m_FishListLayers;
     int m_nFishListTotal = -1;
     int m_nFishListCaught = -1;
 
