@@ -159,6 +159,59 @@ private slots:
         QVERIFY(twoStep.toImage() != want.toImage());
     }
 
+    void sameThroughAnyPainter_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("moved by whole pixels") << 0;
+        QTest::newRow("moved by half a pixel") << 1;
+        QTest::newRow("scaled") << 2;
+        QTest::newRow("source mode") << 3;
+    }
+
+    void sameThroughAnyPainter()
+    {
+        // A painter that is not the frame's plain one still gets what the
+        // pictures drawn one by one through it give.
+        QFETCH(int, kind);
+        ScopedWorkDir wd;
+        const QVector<Row> rows = sixLetterRows(5);
+        CScoreMng table(QStringLiteral("list.dat"));
+        table.SetOrder(false);
+        table.InitHiScore();
+        for (const Row &r : rows)
+            table.RegistHiScore(r.name, r.time);
+        QVector<Row> ranked;
+        for (int r = 1; r <= 10; ++r) {
+            Row row;
+            if (table.GetHiScore(r, &row.name, &row.time))
+                ranked.append(row);
+        }
+        QString title = QStringLiteral("HARD LEVEL BEST");
+        auto setUp = [kind](QPainter &p) {
+            switch (kind) {
+            case 0: p.translate(7, -3); break;
+            case 1: p.translate(0.5, 0.5); break;
+            case 2: p.scale(1.5, 1.5); break;
+            default: p.setCompositionMode(QPainter::CompositionMode_Source); break;
+            }
+        };
+        const QPixmap under = noise();
+        QPixmap want = under;
+        {
+            QPainter p(&want);
+            setUp(p);
+            drawEachPicture(p, title, ranked);
+        }
+        CDisplay d;
+        QPixmap got = under;
+        {
+            QPainter p(&got);
+            setUp(p);
+            d.DrawHiScoreList(&p, &table, title);
+        }
+        QCOMPARE(got.toImage(), want.toImage());
+    }
+
     void followsTheTable()
     {
         // A table that changes while shown: the next frame shows the change.
