@@ -18,7 +18,8 @@
 # BUILD_DIR is a tree configured with -DVEMKO_BUILD_BENCH=ON and built.
 # VEMKO_MEASURE_LAUNCHES=N sets LAUNCHES (default 9).
 # VEMKO_MEASURE_CORES="G GX M MX" picks the cores of the game, its X server,
-# the minimal program and its X server (default "11 12 13 14").
+# the minimal program and its X server (default: the last four cores; on
+# a machine with two or three, each program shares one with its server).
 # With VEMKO_MEASURE_SHOTS=DIR the last screen of every run is saved there.
 # Nothing of the machine's own sound server, display or home is used; the
 # servers' and the programs' messages go to log files in a private folder.
@@ -30,7 +31,15 @@ seconds=${2:-20}
 rounds=${3:-3}
 ticks=${4:-600}
 launches=${VEMKO_MEASURE_LAUNCHES:-9}
-read -r coreGame coreGameX coreMin coreMinX <<<"${VEMKO_MEASURE_CORES:-11 12 13 14}"
+n=$(nproc)
+if [ "$n" -ge 4 ]; then
+    cores="$((n - 4)) $((n - 3)) $((n - 2)) $((n - 1))"
+elif [ "$n" -ge 2 ]; then
+    cores="0 0 1 1"
+else
+    cores="0 0 0 0"
+fi
+read -r coreGame coreGameX coreMin coreMinX <<<"${VEMKO_MEASURE_CORES:-$cores}"
 
 game=$build/vemko2
 minimal=$build/bench/minimalWindow
