@@ -158,6 +158,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The clear screen's fireworks play their sounds: not here.
+    qputenv("VEMKO_SOUND", "none");
     int qtArgc = 1;
     QPEApplication app(qtArgc, argv, QPEApplication::GuiClient);
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 5;
