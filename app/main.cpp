@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     // thread while the application object goes (seen under Weston), so on
     // Wayland the process ends here: the window is gone and nothing is
     // left to save.
-    if (a.platformName().startsWith(QLatin1String("wayland"))) {
+    if (a.isWayland()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

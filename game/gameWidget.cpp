@@ -1,6 +1,5 @@
 #include "game/gameWidget.h"
 
-#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>

@@ -23,6 +23,8 @@ public:
     QPEApplication(int &argc, char **argv, Type type = GuiClient);
 
     void setMainWidget(QWidget *w);
+    // True on a Wayland compositor, where windows are handled differently.
+    bool isWayland() const { return m_bWayland; }
 
     static void setInputMethodHint(QWidget *w, InputMethodHint hint);
 

@@ -1,6 +1,5 @@
 #include "platform/Resource.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>

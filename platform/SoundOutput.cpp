@@ -57,6 +57,9 @@ constexpr int ReadyTimeoutMs = 2000; // a server that never brings up the stream
 constexpr int FirstRetryMs = 250;
 constexpr int LongestRetryMs = 1000;
 
+// What the mixer renders: mono 16-bit samples at its rate.
+constexpr pa_sample_spec StreamFormat = {PA_SAMPLE_S16NE, SoundMixer::Rate, 1};
+
 } // namespace
 
 SoundOutput::SoundOutput(SoundMixer *mixer, const QStringList &preload)
@@ -168,8 +171,7 @@ void SoundOutput::connectToServer()
 
 void SoundOutput::openStream()
 {
-    const pa_sample_spec spec = {PA_SAMPLE_S16NE, SoundMixer::Rate, 1};
-    m_stream = m_pa->pa_stream_new(m_context, "Sound effects", &spec, nullptr);
+    m_stream = m_pa->pa_stream_new(m_context, "Sound effects", &StreamFormat, nullptr);
     if (!m_stream) {
         m_broken = true;
         return;
@@ -191,12 +193,11 @@ void SoundOutput::openStream()
 
 pa_buffer_attr SoundOutput::bufferFor(int latencyMs) const
 {
-    const pa_sample_spec spec = {PA_SAMPLE_S16NE, SoundMixer::Rate, 1};
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &spec));
+    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &StreamFormat));
     attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &spec));
+    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &StreamFormat));
     attr.fragsize = uint32_t(-1);
     return attr;
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,23 +42,38 @@ bool CScoreFolder::canHoldTables(const QString &folder, const QStringList &fileN
     return false;
 }
 
+namespace {
+
+// QSaveFile names its temporary file after the target, a dot and six
+// letters or digits.
+bool isLeftoverOf(const QString &name, const QString &fileName)
+{
+    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName)
+        || name.at(fileName.size()) != QLatin1Char('.'))
+        return false;
+    for (int i = fileName.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int CScoreFolder::removeLeftovers(const QString &folder, const QStringList &fileNames)
 {
-    // QSaveFile names its temporary file after the target, a dot and six
-    // letters or digits.
-    QStringList patterns;
-    for (const QString &name : fileNames)
-        patterns << QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}");
-    const QRegularExpression leftover(
-        QRegularExpression::anchoredPattern(patterns.join(QLatin1Char('|'))));
-
     const QDir dir(folder);
     const QStringList candidates =
         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QStringList matching;
     for (const QString &name : candidates) {
-        if (leftover.match(name).hasMatch())
-            matching << name;
+        for (const QString &fileName : fileNames) {
+            if (isLeftoverOf(name, fileName)) {
+                matching << name;
+                break;
+            }
+        }
     }
     if (matching.isEmpty())
         return 0;
