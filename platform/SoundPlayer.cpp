@@ -20,6 +20,7 @@ namespace {
 constexpr int StopWaitMs = 250;
 
 std::atomic<SoundSink *> chosenSink{nullptr};
+std::atomic<bool> muted{false};
 
 bool soundOff()
 {
@@ -109,7 +110,7 @@ protected:
 
 void SoundPlayer::play(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || muted.load(std::memory_order_relaxed))
         return;
     if (SoundSink *sink = chosenSink.load())
         sink->play(path);
@@ -129,4 +130,14 @@ void SoundPlayer::prepare()
 void SoundPlayer::setSink(SoundSink *sink)
 {
     chosenSink.store(sink);
+}
+
+void SoundPlayer::setMuted(bool on)
+{
+    muted.store(on, std::memory_order_relaxed);
+}
+
+bool SoundPlayer::isMuted()
+{
+    return muted.load(std::memory_order_relaxed);
 }

@@ -27,6 +27,10 @@ public:
     // nullptr goes back to the output. The caller keeps the sink alive
     // while it is set.
     static void setSink(SoundSink *sink);
+
+    // The player's sound switch: while muted every play() is dropped.
+    static void setMuted(bool muted);
+    static bool isMuted();
 };
 
 #endif

@@ -467,6 +467,19 @@ private slots:
         QCOMPARE(later.played, QStringList({cuePath("fire2")}));
     }
 
+    void mutedPlaysNothing()
+    {
+        Recorder rec;
+        SoundPlayer::setMuted(true);
+        SoundPlayer::play(cuePath("poo"));
+        const bool wasMuted = SoundPlayer::isMuted();
+        SoundPlayer::setMuted(false);
+        SoundPlayer::play(cuePath("fire1"));
+        QVERIFY(wasMuted);
+        QVERIFY(!SoundPlayer::isMuted());
+        QCOMPARE(rec.played, QStringList({cuePath("fire1")}));
+    }
+
     void liftsSoundAndDipsDoNot_data()
     {
         // Where the fish lie when the scoop is lifted, and what follows.
