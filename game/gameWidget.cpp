@@ -124,16 +124,23 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     // A coarse timer lets single ticks wander by up to 5 %; the attract
     // cycle's 10 s / 5 s / 5 s and the wear of the paper count in ticks.
     m_pTimer->setTimerType(Qt::PreciseTimer);
-    m_pBuffer = nullptr;
+    m_pBuffer = new QPixmap(FrameWidth, FrameHeight);
 
     m_pNet = new Cnet(m_pDisplay->GetNetImages(), EasyStrength);
 
     createFish();
 
     for (int i = 0; i < FireWorksCount; ++i)
-        m_pFireWorks[i] = new CFireWorks(240, 320);
+        m_pFireWorks[i] = new CFireWorks(FrameWidth, FrameHeight);
 
     m_pStartBtn = new CButton(m_pDisplay->GetStartBtnImages(), 80, 240);
+
+    // The boot logo is the first frame, ready for the first paint; its two
+    // seconds count from here.
+    {
+        QPainter p(m_pBuffer);
+        composeFrame(&p);
+    }
 
     connect(m_pTimer, &QTimer::timeout, this, &CGameWidget::timerTick);
     m_pTimer->start(TickMs);
@@ -178,8 +185,11 @@ void CGameWidget::timerTick()
             }
         }
     }
-    // Synchronous, so a tick's state change and its frame belong together.
-    repaint(0, 0, width(), height());
+    {
+        QPainter p(m_pBuffer);
+        composeFrame(&p);
+    }
+    update();
 }
 
 void CGameWidget::paintEvent(QPaintEvent *)
@@ -189,13 +199,8 @@ void CGameWidget::paintEvent(QPaintEvent *)
 
 void CGameWidget::paint()
 {
-    if (!m_pBuffer)
-        return;
-    QPainter p(m_pBuffer);
-    composeFrame(&p);
-    p.end();
     QPainter screen(this);
-    screen.drawPixmap(0, 0, *m_pBuffer, 0, 0, -1, -1);
+    screen.drawPixmap(0, 0, *m_pBuffer);
 }
 
 void CGameWidget::composeFrame(QPainter *p)
@@ -220,7 +225,7 @@ bool CGameWidget::showBootLogo(QPainter *p)
     if (!m_BootClock.isValid())
         m_BootClock.start();
     if (m_BootClock.elapsed() < BootLogoMs) {
-        m_pDisplay->DrawBootLogo(p, width(), height());
+        m_pDisplay->DrawBootLogo(p, FrameWidth, FrameHeight);
         return true;
     }
     m_nState = STATE_TITLE;
@@ -241,7 +246,7 @@ void CGameWidget::drawPond(QPainter *p)
 {
     // The clear screen covers the pond with black at once.
     if (m_nState != STATE_CLEARED)
-        m_pDisplay->setBackGround(p, width(), height());
+        m_pDisplay->setBackGround(p, FrameWidth, FrameHeight);
 }
 
 void CGameWidget::drawLayers(QPainter *p)
@@ -268,7 +273,7 @@ void CGameWidget::drawLayers(QPainter *p)
         setGameOverMsg(p);
         break;
     case STATE_CLEARED: {
-        p->fillRect(0, 0, width(), height(), QBrush(Qt::black));
+        p->fillRect(0, 0, FrameWidth, FrameHeight, QBrush(Qt::black));
         for (CFireWorks *fw : m_pFireWorks)
             fw->dispFire(p);
         int h = 0, m = 0, s = 0;
@@ -277,7 +282,7 @@ void CGameWidget::drawLayers(QPainter *p)
         break;
     }
     case STATE_NAME_ENTRY:
-        m_pHiScoreReg->DrawRegistView(p, width(), height());
+        m_pHiScoreReg->DrawRegistView(p, FrameWidth, FrameHeight);
         break;
     case STATE_HARD_BEST: {
         drawFish(p, false);
@@ -317,11 +322,8 @@ void CGameWidget::drawStatus(QPainter *p)
 
 void CGameWidget::resizeEvent(QResizeEvent *e)
 {
+    // The frame keeps the game's size; only where it is shown changes.
     QWidget::resizeEvent(e);
-    if (m_pBuffer && m_pBuffer->size() == e->size())
-        return;
-    delete m_pBuffer;
-    m_pBuffer = new QPixmap(e->size().width(), e->size().height());
 }
 
 void CGameWidget::mousePressEvent(QMouseEvent *e)

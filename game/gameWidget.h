@@ -38,6 +38,10 @@ public:
         STATE_EASY_BEST = 8
     };
 
+    // The game's frame, in game pixels, whatever the widget's size.
+    static constexpr int FrameWidth = 240;
+    static constexpr int FrameHeight = 320;
+
     static constexpr int FishCount = 15;
     static constexpr int FireWorksCount = 3;
 
@@ -49,6 +53,9 @@ public:
     static CStringDisplay *m_pStringDisp;
 
 public slots:
+    // One step of the game and its frame: the attract cycle counts down,
+    // the next frame is composed (which moves the game on, see
+    // composeFrame) and the widget is asked to show it.
     void timerTick();
 
 protected:
@@ -58,14 +65,16 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
+    // Shows the last composed frame; changes nothing in the game, so a
+    // paint may come at any time, as often as the platform likes.
     void paint();
 
 private:
     // Tests, tools and benchmarks drive and read the widget through it.
     friend class CTestGameWidget;
 
-    // Composes one frame on p: the work of paint() without the screen.
-    // A frame also moves the game on; these are its steps, in order, and
+    // Composes one frame on p; only a tick (and the constructor, for the
+    // boot logo) calls it. A frame also moves the game on; these are its steps, in order, and
     // what each changes besides the pixels:
     //  1. showBootLogo: the boot logo's clock starts on the first frame,
     //     and the first frame two seconds later leaves the boot logo for

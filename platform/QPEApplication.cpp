@@ -52,6 +52,10 @@ void useHandheldFontsOnly()
 QPEApplication::QPEApplication(int &argc, char **argv, Type /*type: always a GUI client here*/)
     : QApplication(argc, argv)
 {
+    // The player's settings (window size, sound switch) go to
+    // ~/.config/vemko2/vemko2.conf through a plain QSettings.
+    setOrganizationName(QStringLiteral("vemko2"));
+    setApplicationName(QStringLiteral("vemko2"));
     useHandheldFontsOnly();
     setFont(handheldFont());
     m_bWayland = platformName().startsWith(QLatin1String("wayland"));

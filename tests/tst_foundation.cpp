@@ -1,13 +1,45 @@
 // The window, the attract cycle, the boot screen and the frame buffer.
 #include <QFontMetrics>
 #include <QPainter>
-#include <QResizeEvent>
+#include <QTextStream>
+
+#include <cstdlib>
 
 #include "app/vemkoMainWin.h"
 #include "display/Display.h"
+#include "display/fireworks.h"
 #include "objects/fish.h"
+#include "objects/net.h"
+#include "score/HiScoreReg.h"
 #include "tests/support/TestGameWidget.h"
 #include "testsupport.h"
+
+namespace {
+
+// Everything a frame may move, as text, so that two moments compare.
+QString snapshot(CTestGameWidget &w)
+{
+    QString s;
+    QTextStream out(&s);
+    out << w.state() << ' ' << w.waitCount() << ' ' << w.restFish() << '\n';
+    for (int i = 0; i < CGameWidget::FishCount; ++i) {
+        CFish *f = w.fish(i);
+        out << f->getPosX() << ',' << f->getPosY() << ',' << f->getVisible() << ' ';
+    }
+    out << '\n' << w.net()->getdamage() << ' ' << w.net()->isInWater() << '\n';
+    for (int i = 0; i < CGameWidget::FireWorksCount; ++i) {
+        CFireWorks *fw = w.fireWorks(i);
+        out << fw->state() << ',' << fw->fireX() << ',' << fw->fireY() << ',' << fw->flowerCount();
+        for (int r = 0; r < 4; ++r)
+            out << ',' << fw->ringCountdown(r);
+        out << ' ';
+    }
+    out << '\n' << w.stopWatch().getClearTime() << ' ' << w.hiScoreReg()->blinkCount() << ' '
+        << w.hiScoreReg()->cursorOn();
+    return s;
+}
+
+} // namespace
 
 class TestFoundation : public QObject
 {
@@ -125,12 +157,10 @@ private slots:
     {
         ScopedWorkDir wd;
         CTestGameWidget w;
-        w.resize(240, 320);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.repaint();
-        QVERIFY(w.frameBuffer());
-        // A paint that slept here would have left the boot state already.
+        // The boot logo is composed with the widget, before any tick.
+        QCOMPARE(w.frameBuffer()->size(), QSize(240, 320));
+        QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
+        w.timerTick();
         QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
         const QImage boot = w.frameBuffer()->toImage();
         const int fishX = w.fish(0)->getPosX();
@@ -156,46 +186,72 @@ private slots:
         // are ignored.
         QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 250));
         QTest::qWait(300);
-        w.repaint();
+        w.timerTick();
         QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
         QCOMPARE(w.fish(0)->getPosX(), fishX);
         QCOMPARE(w.fish(0)->getPosY(), fishY);
 
         QTest::qWait(1900);
-        w.repaint();
+        w.timerTick();
         QCOMPARE(w.state(), CGameWidget::STATE_TITLE);
         const QImage title = w.frameBuffer()->toImage();
         QCOMPARE(rgbAt(title, 1, 300), qRgb(160, 192, 255) & 0xFFFFFFu);
     }
 
-    void bufferFollowsRealResizesOnly()
+    // A desktop paints whenever it likes (exposes, resizes, grabs): only a
+    // tick moves the game, a paint shows the frame the last tick composed.
+    void paintsMoveNothing_data()
     {
-        ScopedWorkDir wd;
-        CTestGameWidget w;
-        QResizeEvent first(QSize(240, 320), QSize(-1, -1));
-        QCoreApplication::sendEvent(&w, &first);
-        const QPixmap *buffer = w.frameBuffer();
-        QVERIFY(buffer);
-        QCOMPARE(buffer->size(), QSize(240, 320));
-
-        QResizeEvent same(QSize(240, 320), QSize(240, 320));
-        QCoreApplication::sendEvent(&w, &same);
-        QCOMPARE(w.frameBuffer(), buffer);
-
-        QResizeEvent bigger(QSize(300, 400), QSize(240, 320));
-        QCoreApplication::sendEvent(&w, &bigger);
-        QVERIFY(w.frameBuffer());
-        QCOMPARE(w.frameBuffer()->size(), QSize(300, 400));
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("wet");
+        QTest::newRow("title") << int(CGameWidget::STATE_TITLE) << false;
+        QTest::newRow("play, scoop dry") << int(CGameWidget::STATE_PLAYING) << false;
+        QTest::newRow("play, scoop wet") << int(CGameWidget::STATE_PLAYING) << true;
+        QTest::newRow("clear screen") << int(CGameWidget::STATE_CLEARED) << false;
+        QTest::newRow("name entry") << int(CGameWidget::STATE_NAME_ENTRY) << false;
+        QTest::newRow("hard best") << int(CGameWidget::STATE_HARD_BEST) << false;
     }
-
-    void paintWithoutBufferIsSkipped()
+    void paintsMoveNothing()
     {
+        QFETCH(int, state);
+        QFETCH(bool, wet);
         ScopedWorkDir wd;
         CTestGameWidget w;
-        QVERIFY(!w.frameBuffer());
-        QPaintEvent e(QRect(0, 0, 240, 320));
-        QCoreApplication::sendEvent(&w, &e); // must not crash or draw
-        QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
+        w.reseed(7);
+        w.resize(480, 640);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setState(static_cast<CGameWidget::GAME_STATE>(state));
+        w.initFishSpeed(true);
+        w.stopWatch().start();
+        w.net()->setinwater(wet);
+        if (state == CGameWidget::STATE_CLEARED)
+            w.clearGame();
+        // Far enough for fireworks to be in the air and the cursor to blink.
+        for (int i = 0; i < 40 && w.state() == state; ++i)
+            w.timerTick();
+        QCOMPARE(int(w.state()), state);
+
+        const QString before = snapshot(w);
+        const QImage frame = w.frameBuffer()->toImage();
+        std::srand(1234);
+        for (int i = 0; i < 200; ++i) {
+            if (i % 2)
+                w.repaint();
+            else
+                (void)w.grab();
+        }
+        QCOMPARE(snapshot(w), before);
+        QCOMPARE(w.frameBuffer()->toImage(), frame);
+        // No random number was drawn either.
+        const int next = std::rand();
+        std::srand(1234);
+        QCOMPARE(next, std::rand());
+
+        // A tick still moves it.
+        w.timerTick();
+        if (state != CGameWidget::STATE_NAME_ENTRY)
+            QVERIFY(snapshot(w) != before);
     }
 };
 

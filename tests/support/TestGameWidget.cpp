@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "objects/fish.h"
-#include "platform/QPEApplication.h"
 
 CTestGameWidget::CTestGameWidget()
 {
@@ -30,7 +29,7 @@ void CTestGameWidget::reseed(unsigned int seed)
 
 QImage CTestGameWidget::advanceFrame(QRgb fill)
 {
-    QImage img(QPEApplication::ScreenWidth, QPEApplication::ScreenHeight,
+    QImage img(FrameWidth, FrameHeight,
                QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     QPainter p(&img);
