@@ -117,6 +117,16 @@ void CDisplay::DrawBootLogo(QPainter *p, int w, int h)
     drawLine(p, 100, 140, m_PresentsText, QStringLiteral("PRESENTS"));
 }
 
+void CDisplay::DrawPaused(QPainter *p, int w, int h)
+{
+    QString word = QStringLiteral("PAUSED");
+    const QPixmap *cell = m_StringDisp.GetImage(QChar(u'A'));
+    const int cellW = cell ? cell->width() : 16;
+    const int cellH = cell ? cell->height() : 16;
+    p->fillRect(0, 0, w, h, QColor(0, 0, 0));
+    m_StringDisp.Draw(p, &word, (w - cellW * int(word.size())) / 2, (h - cellH) / 2);
+}
+
 void CDisplay::setTitle(QPainter *p)
 {
     p->drawPixmap(QPoint(35, 50) + m_SubTitleUsed.topLeft(), m_SubTitleImage, m_SubTitleUsed);

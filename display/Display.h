@@ -29,6 +29,9 @@ public:
 
     void setBackGround(QPainter *p, int w, int h);
     void DrawBootLogo(QPainter *p, int w, int h);
+    // The cover of a paused round: the word PAUSED in the game's lettering,
+    // in the middle of a black frame, so that nothing of the pond shows.
+    void DrawPaused(QPainter *p, int w, int h);
 
     void setTitle(QPainter *p);
     void drawFishList(QPainter *p, int total, int caught);

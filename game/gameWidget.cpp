@@ -1,11 +1,16 @@
 #include "game/gameWidget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointingDevice>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <ctime>
@@ -30,7 +35,6 @@ CStringDisplay *CGameWidget::m_pStringDisp = nullptr;
 
 namespace {
 
-constexpr int TickMs = 100;
 constexpr int TitleTicks = 100;
 constexpr int BestTimesTicks = 50;
 constexpr qint64 BootLogoMs = 2000;
@@ -38,6 +42,14 @@ constexpr qint64 BootLogoMs = 2000;
 constexpr int EasyStrength = 5000;
 constexpr int HardStrength = 3700;
 constexpr int RimCost = 900;
+
+// A held arrow key moves the scoop this far on its first tick, this much
+// further on each tick after, up to the most: 2, 5, 8 ... 20 pixels a tick.
+constexpr int KeyStepFirst = 2;
+constexpr int KeyStepGain = 3;
+constexpr int KeyStepMost = 20;
+
+const QString MutedKey = QStringLiteral("sound/muted");
 
 const QString EasyScoreFile = QStringLiteral("vemkoeasy.dat");
 const QString HardScoreFile = QStringLiteral("vemkohard.dat");
@@ -79,6 +91,16 @@ bool followsPointer(const QMouseEvent *e)
     }
 }
 
+bool isTouchKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isPauseKey(int key)
+{
+    return key == Qt::Key_P || key == Qt::Key_Pause;
+}
+
 } // namespace
 
 CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
@@ -90,6 +112,10 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Moves without a button too: a mouse pointer carries the scoop.
     setMouseTracking(true);
+    // The keyboard plays too; the game is the window's only widget, and
+    // has its keys even where the window is never made active.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
 
     m_nState = STATE_BOOT_LOGO;
     m_nFishNum = FishCount;
@@ -115,6 +141,11 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
         registHiScoreData(true);
 
     m_pHiScoreReg = new CHiScoreReg(m_pStringDisp);
+
+    // The sound switch as the player left it.
+    const QSettings settings;
+    if (settings.contains(MutedKey))
+        SoundPlayer::setMuted(settings.value(MutedKey).toBool());
 
     m_pDisplay = new CDisplay;
 
@@ -148,6 +179,8 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
 
 CGameWidget::~CGameWidget()
 {
+    if (m_pWatchedWindow)
+        m_pWatchedWindow->removeEventFilter(this);
     delete m_pTimer;
     delete m_pBuffer;
     delete m_pEasyScore;
@@ -167,6 +200,13 @@ CGameWidget::~CGameWidget()
 
 void CGameWidget::timerTick()
 {
+    if (isAsleep()) {
+        // Only looks whether the window is back, in case its event went
+        // astray; nothing moves and no frame is composed.
+        if (m_bHidden)
+            lookAtWindow();
+        return;
+    }
     if (m_nState == STATE_TITLE || m_nState == STATE_HARD_BEST || m_nState == STATE_EASY_BEST) {
         if (--m_nWaitCount == 0) {
             switch (m_nState) {
@@ -185,6 +225,8 @@ void CGameWidget::timerTick()
             }
         }
     }
+    if (m_nState == STATE_PLAYING)
+        stepScoopByKeys();
     {
         QPainter p(m_pBuffer);
         composeFrame(&p);
@@ -332,6 +374,14 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
     const int x = pos.x();
     const int y = pos.y();
 
+    // A click goes on with a paused round; its release dips nothing.
+    m_bSwallowRelease = false;
+    if (m_bPaused) {
+        resumeRound();
+        m_bSwallowRelease = true;
+        return;
+    }
+
     switch (m_nState) {
     case STATE_TITLE:
         m_nWaitCount = TitleTicks;
@@ -342,32 +392,18 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
         }
         break;
     case STATE_GAME_OVER:
-        setNewGame();
-        m_nState = STATE_TITLE;
+        touchGameOver();
         break;
     case STATE_CLEARED:
-        if (getCurrentScoreMng()->IsRankIn(m_StopWatch.getClearTime())) {
-            m_nState = STATE_NAME_ENTRY;
-        } else {
-            setNewGame();
-            m_nState = STATE_TITLE;
-        }
+        touchCleared();
         break;
     case STATE_NAME_ENTRY:
-        if (m_pHiScoreReg->OnTap(x, y)) {
-            const int time = m_StopWatch.getClearTime();
-            CScoreMng *table = getCurrentScoreMng();
-            const QString name = m_pHiScoreReg->GetName();
-            table->StoreHiScore(name, time); // a failed save keeps the old file; play goes on
-            setNewGame();
-            m_nState = STATE_TITLE;
-            m_nWaitCount = BestTimesTicks;
-        }
+        if (m_pHiScoreReg->OnTap(x, y))
+            confirmName();
         break;
     case STATE_HARD_BEST:
     case STATE_EASY_BEST:
-        m_nState = STATE_TITLE;
-        m_nWaitCount = TitleTicks;
+        touchBestTimes();
         break;
     default:
         break;
@@ -376,20 +412,17 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
 
 void CGameWidget::mouseReleaseEvent(QMouseEvent *)
 {
+    if (m_bPaused || m_bSwallowRelease) {
+        m_bSwallowRelease = false;
+        return;
+    }
     switch (m_nState) {
     case STATE_START_PRESSED:
         // The stylus leaves the start button: play begins, nothing is dipped.
         m_nState = STATE_PLAYING;
         break;
     case STATE_PLAYING:
-        if (m_pNet->isInWater()) {
-            m_pNet->setinwater(false);
-            SoundPlayer::play(Resource::findSound(QStringLiteral("vemko2/") + QStringLiteral("poo")));
-            pickUpWater();
-        } else {
-            m_pNet->setinwater(true);
-            intoWater();
-        }
+        tapInPlay();
         break;
     default:
         break;
@@ -398,10 +431,350 @@ void CGameWidget::mouseReleaseEvent(QMouseEvent *)
 
 void CGameWidget::mouseMoveEvent(QMouseEvent *e)
 {
+    if (m_bPaused)
+        return; // the pond is covered; the scoop stays where play left it
     if (e->buttons() == Qt::NoButton && !followsPointer(e))
         return; // a pen hovering over the screen
     const QPoint pos = e->position().toPoint();
     m_pNet->setPos(pos.x() - ScoopGrip, pos.y() - ScoopGrip);
+}
+
+void CGameWidget::touchGameOver()
+{
+    setNewGame();
+    m_nState = STATE_TITLE;
+}
+
+void CGameWidget::touchCleared()
+{
+    if (getCurrentScoreMng()->IsRankIn(m_StopWatch.getClearTime())) {
+        m_nState = STATE_NAME_ENTRY;
+    } else {
+        setNewGame();
+        m_nState = STATE_TITLE;
+    }
+}
+
+void CGameWidget::touchBestTimes()
+{
+    m_nState = STATE_TITLE;
+    m_nWaitCount = TitleTicks;
+}
+
+void CGameWidget::tapInPlay()
+{
+    if (m_pNet->isInWater()) {
+        m_pNet->setinwater(false);
+        SoundPlayer::play(Resource::findSound(QStringLiteral("vemko2/") + QStringLiteral("poo")));
+        pickUpWater();
+    } else {
+        m_pNet->setinwater(true);
+        intoWater();
+    }
+}
+
+void CGameWidget::confirmName()
+{
+    const int time = m_StopWatch.getClearTime();
+    CScoreMng *table = getCurrentScoreMng();
+    const QString name = m_pHiScoreReg->GetName();
+    table->StoreHiScore(name, time); // a failed save keeps the old file; play goes on
+    setNewGame();
+    m_nState = STATE_TITLE;
+    m_nWaitCount = BestTimesTicks;
+}
+
+void CGameWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (pressKey(e))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void CGameWidget::keyReleaseEvent(QKeyEvent *e)
+{
+    int dir = -1;
+    switch (e->key()) {
+    case Qt::Key_Left: dir = DIR_LEFT; break;
+    case Qt::Key_Right: dir = DIR_RIGHT; break;
+    case Qt::Key_Up: dir = DIR_UP; break;
+    case Qt::Key_Down: dir = DIR_DOWN; break;
+    default: break;
+    }
+    if (dir < 0) {
+        e->ignore();
+        return;
+    }
+    // A held key's repeats come as releases and presses too.
+    if (!e->isAutoRepeat())
+        m_HeldKeys[dir].held = false;
+    e->accept();
+}
+
+bool CGameWidget::pressKey(const QKeyEvent *e)
+{
+    if (m_nState == STATE_NAME_ENTRY)
+        return pressNameEntryKey(e);
+
+    const int key = e->key();
+    // A key held down repeats nothing but the scoop's move.
+    const bool once = !e->isAutoRepeat();
+    if (key == Qt::Key_M) {
+        if (once)
+            toggleSound();
+        return true;
+    }
+
+    switch (m_nState) {
+    case STATE_TITLE:
+        if (key == Qt::Key_Left || key == Qt::Key_E || key == Qt::Key_Right || key == Qt::Key_H) {
+            const bool hard = key == Qt::Key_Right || key == Qt::Key_H;
+            if (m_LevelSelector.IsHardSelected() != hard)
+                m_LevelSelector.changeLevel();
+            m_nWaitCount = TitleTicks;
+            return true;
+        }
+        if (isTouchKey(key)) {
+            if (once) {
+                // As a touch in the middle of START; a key has no release
+                // to wait for, so play begins at once.
+                m_nWaitCount = TitleTicks;
+                const QPixmap *start = m_pStartBtn->GetImage();
+                startRound(m_pStartBtn->getPosX() + (start ? start->width() / 2 : 0),
+                           m_pStartBtn->getPosY() + (start ? start->height() / 2 : 0));
+                m_nState = STATE_PLAYING;
+            }
+            return true;
+        }
+        return false;
+    case STATE_PLAYING: {
+        int dir = -1;
+        switch (key) {
+        case Qt::Key_Left: dir = DIR_LEFT; break;
+        case Qt::Key_Right: dir = DIR_RIGHT; break;
+        case Qt::Key_Up: dir = DIR_UP; break;
+        case Qt::Key_Down: dir = DIR_DOWN; break;
+        default: break;
+        }
+        if (dir >= 0) {
+            HeldKey &k = m_HeldKeys[dir];
+            if (!m_bPaused && !k.held) {
+                k = HeldKey{true, true, 0};
+            }
+            return true;
+        }
+        if (isPauseKey(key) || isTouchKey(key)) {
+            if (once) {
+                if (m_bPaused)
+                    resumeRound();
+                else if (isPauseKey(key))
+                    pauseRound();
+                else
+                    tapInPlay();
+            }
+            return true;
+        }
+        return false;
+    }
+    case STATE_GAME_OVER:
+    case STATE_CLEARED:
+    case STATE_HARD_BEST:
+    case STATE_EASY_BEST:
+        if (!isTouchKey(key))
+            return false;
+        if (once) {
+            if (m_nState == STATE_GAME_OVER)
+                touchGameOver();
+            else if (m_nState == STATE_CLEARED)
+                touchCleared();
+            else
+                touchBestTimes();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CGameWidget::pressNameEntryKey(const QKeyEvent *e)
+{
+    int reg = -1;
+    switch (e->key()) {
+    case Qt::Key_Left: reg = CHiScoreReg::KEY_LEFT; break;
+    case Qt::Key_Right: reg = CHiScoreReg::KEY_RIGHT; break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: reg = CHiScoreReg::KEY_DEL; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: reg = CHiScoreReg::KEY_OK; break;
+    default: {
+        // A letter as typed, whatever the layout; Ctrl or Alt with it is
+        // not typing.
+        const QString text = e->text();
+        if (text.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            reg = CHiScoreReg::LetterKey(text.at(0));
+        break;
+    }
+    }
+    if (reg < 0)
+        return false;
+    // A held OK would store the name and then go on to the title's keys.
+    if (reg == CHiScoreReg::KEY_OK && e->isAutoRepeat())
+        return true;
+    if (m_pHiScoreReg->PressKey(reg))
+        confirmName();
+    return true;
+}
+
+void CGameWidget::toggleSound()
+{
+    const bool muted = !SoundPlayer::isMuted();
+    SoundPlayer::setMuted(muted);
+    QSettings().setValue(MutedKey, muted);
+}
+
+void CGameWidget::stepScoopByKeys()
+{
+    int dx = 0, dy = 0;
+    for (int dir = 0; dir < DirCount; ++dir) {
+        HeldKey &k = m_HeldKeys[dir];
+        if (!k.held && !k.pending) {
+            k.ticks = 0;
+            continue;
+        }
+        const int step = std::min(KeyStepFirst + KeyStepGain * k.ticks, KeyStepMost);
+        ++k.ticks;
+        k.pending = false;
+        switch (dir) {
+        case DIR_LEFT: dx -= step; break;
+        case DIR_RIGHT: dx += step; break;
+        case DIR_UP: dy -= step; break;
+        default: dy += step; break;
+        }
+    }
+    if (dx == 0 && dy == 0)
+        return;
+    // The grip stays on the frame, where a pointer could put it too.
+    const int x = std::clamp(m_pNet->getPosX() + ScoopGrip + dx, 0, FrameWidth - 1);
+    const int y = std::clamp(m_pNet->getPosY() + ScoopGrip + dy, 0, FrameHeight - 1);
+    m_pNet->setPos(x - ScoopGrip, y - ScoopGrip);
+}
+
+void CGameWidget::releaseKeys()
+{
+    for (HeldKey &k : m_HeldKeys)
+        k = HeldKey();
+}
+
+void CGameWidget::pauseRound()
+{
+    if (m_nState != STATE_PLAYING || m_bPaused)
+        return;
+    m_bPaused = true;
+    m_StopWatch.pause();
+    // Keys let go while the window was away would stay held for ever.
+    releaseKeys();
+    // The cover is the one frame a pause composes; nothing moves for it.
+    {
+        QPainter p(m_pBuffer);
+        m_pDisplay->DrawPaused(&p, FrameWidth, FrameHeight);
+    }
+    update();
+    updateTimer();
+}
+
+void CGameWidget::resumeRound()
+{
+    if (!m_bPaused)
+        return;
+    m_bPaused = false;
+    m_StopWatch.resume();
+    // The next tick composes the pond again.
+    updateTimer();
+}
+
+void CGameWidget::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    watchWindow();
+    // Shown for the first time the game stays awake until the window says
+    // it is not exposed; shown again it waits for the window's word.
+    if (m_bHidden)
+        lookAtWindow();
+}
+
+void CGameWidget::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    lookAtWindow();
+}
+
+bool CGameWidget::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_pWatchedWindow) {
+        switch (e->type()) {
+        case QEvent::Expose:
+        case QEvent::WindowStateChange:
+            lookAtWindow();
+            break;
+        case QEvent::FocusOut:
+            lookAtWindow(true);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void CGameWidget::watchWindow()
+{
+    QWindow *w = window()->windowHandle();
+    if (w == m_pWatchedWindow)
+        return;
+    if (m_pWatchedWindow)
+        m_pWatchedWindow->removeEventFilter(this);
+    m_pWatchedWindow = w;
+    if (w)
+        w->installEventFilter(this);
+}
+
+void CGameWidget::lookAtWindow(bool focusLost)
+{
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    // The window's own word on its state comes before the widget's. Without
+    // a compositor X11 counts a covered window as exposed: it goes on
+    // ticking, as it would on the screen.
+    const bool hidden = !isVisible()
+        || (handle ? !handle->isExposed() || (handle->windowStates() & Qt::WindowMinimized)
+                   : top->isMinimized());
+    const bool goneAway = focusLost || (hidden && !m_bHidden);
+    if (hidden != m_bHidden) {
+        m_bHidden = hidden;
+        updateTimer();
+    }
+    if (goneAway && (m_nState == STATE_PLAYING || m_nState == STATE_START_PRESSED)) {
+        // The stylus that pressed START may never come back up.
+        m_nState = STATE_PLAYING;
+        pauseRound();
+    }
+}
+
+void CGameWidget::updateTimer()
+{
+    const bool asleep = isAsleep();
+    const int interval = asleep ? SleepMs : TickMs;
+    if (m_pTimer->interval() == interval)
+        return;
+    // Asleep the tick may come late, and the system may wake the process
+    // for it together with others.
+    m_pTimer->setTimerType(asleep ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
+    // A stopped timer (the tests tick by hand) stays stopped.
+    if (m_pTimer->isActive())
+        m_pTimer->start(interval);
+    else
+        m_pTimer->setInterval(interval);
 }
 
 void CGameWidget::createFish()

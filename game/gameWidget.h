@@ -2,6 +2,7 @@
 #define GAMEWIDGET_H
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStaticText>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 class QPainter;
 class QPixmap;
 class QTimer;
+class QWindow;
 class CButton;
 class CDisplay;
 class CFireWorks;
@@ -45,6 +47,11 @@ public:
     static constexpr int FishCount = 15;
     static constexpr int FireWorksCount = 3;
 
+    // The frame timer's period, and its period while the game sleeps (a
+    // paused round, or a window that is not on the screen).
+    static constexpr int TickMs = 100;
+    static constexpr int SleepMs = 1000;
+
     CGameWidget(QWidget *parent = nullptr, const char *name = nullptr,
                 Qt::WindowFlags f = Qt::WindowFlags());
     ~CGameWidget() override;
@@ -64,6 +71,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    // Keys the game does not use are ignored, so that they reach the
+    // window (F11, Escape).
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    // The window's exposure, state and focus.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
     // Shows the last composed frame; changes nothing in the game, so a
     // paint may come at any time, as often as the platform likes.
@@ -119,6 +134,36 @@ private:
     void createFish();
     void startRound(int x, int y);
 
+    // What a touch does on the screens that wait for one; a key that
+    // stands for a touch does the same.
+    void touchGameOver();
+    void touchCleared();
+    void touchBestTimes();
+    // The dip or lift of a tap in play.
+    void tapInPlay();
+    // The name entry's OK: the name and its time go into the level's table.
+    void confirmName();
+
+    // The keyboard: true when the game used the key.
+    bool pressKey(const QKeyEvent *e);
+    bool pressNameEntryKey(const QKeyEvent *e);
+    void toggleSound();
+    // Held arrow keys move the scoop once a tick, faster the longer held.
+    void stepScoopByKeys();
+    void releaseKeys();
+
+    // A paused round stands still under a cover; it goes on only when the
+    // player says so.
+    void pauseRound();
+    void resumeRound();
+    // Looks whether the window is on the screen and has the focus: a round
+    // in play pauses when it is not, and the game sleeps while hidden.
+    void lookAtWindow(bool focusLost = false);
+    void watchWindow();
+    // The timer ticks at TickMs while the game is awake, SleepMs asleep.
+    void updateTimer();
+    bool isAsleep() const { return m_bPaused || m_bHidden; }
+
     QTimer *m_pTimer;
     QPixmap *m_pBuffer;
     Cnet *m_pNet;
@@ -141,6 +186,24 @@ private:
     // holding up the event loop.
     QElapsedTimer m_BootClock;
     QStaticText m_GameOverText;
+
+    // The arrow keys, each held or not; a press that came and went
+    // between two ticks still moves the scoop one step.
+    enum { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN, DirCount };
+    struct HeldKey
+    {
+        bool held = false;
+        bool pending = false;
+        int ticks = 0;
+    };
+    HeldKey m_HeldKeys[DirCount];
+
+    bool m_bPaused = false;
+    // Not on the screen: hidden, minimised or not exposed.
+    bool m_bHidden = false;
+    // The release of the click that resumed a round dips nothing.
+    bool m_bSwallowRelease = false;
+    QPointer<QWindow> m_pWatchedWindow;
 };
 
 #endif

@@ -70,37 +70,53 @@ QPixmap *CHiScoreReg::slotImage(int j) const
 bool CHiScoreReg::OnTap(int x, int y)
 {
     bool ok = false;
-    for (CStringBtn **p = m_pKey; *p; ++p) {
-        CStringBtn *key = *p;
-        if (!key->isOn(x, y))
-            continue;
-        switch (key->GetType()) {
-        case CStringBtn::BTN_CHAR:
-            // At the last slot a further letter replaces the last one.
-            m_pNameBtn[m_nCursor]->SetImage(key->GetImage());
-            if (m_nCursor < LastSlot)
-                ++m_nCursor;
-            break;
-        case CStringBtn::BTN_OK:
-            m_nCursor = 0;
+    for (int i = 0; m_pKey[i]; ++i) {
+        if (m_pKey[i]->isOn(x, y) && PressKey(i))
             ok = true;
-            break;
-        case CStringBtn::BTN_DEL:
-            m_pNameBtn[m_nCursor]->SetImage(m_pBlankImage);
-            break;
-        case CStringBtn::BTN_LEFT:
-            if (m_nCursor > 0)
-                --m_nCursor;
-            break;
-        case CStringBtn::BTN_RIGHT:
-            if (m_nCursor < LastSlot)
-                ++m_nCursor;
-            break;
-        default:
-            break;
-        }
     }
     return ok;
+}
+
+bool CHiScoreReg::PressKey(int i)
+{
+    CStringBtn *key = this->key(i);
+    if (!key)
+        return false;
+    switch (key->GetType()) {
+    case CStringBtn::BTN_CHAR:
+        // At the last slot a further letter replaces the last one.
+        m_pNameBtn[m_nCursor]->SetImage(key->GetImage());
+        if (m_nCursor < LastSlot)
+            ++m_nCursor;
+        break;
+    case CStringBtn::BTN_OK:
+        m_nCursor = 0;
+        return true;
+    case CStringBtn::BTN_DEL:
+        m_pNameBtn[m_nCursor]->SetImage(m_pBlankImage);
+        break;
+    case CStringBtn::BTN_LEFT:
+        if (m_nCursor > 0)
+            --m_nCursor;
+        break;
+    case CStringBtn::BTN_RIGHT:
+        if (m_nCursor < LastSlot)
+            ++m_nCursor;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+int CHiScoreReg::LetterKey(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a';
+    return -1;
 }
 
 QString CHiScoreReg::GetName()

@@ -18,6 +18,10 @@ public:
     static constexpr int KeyCount = 31;
     static constexpr int SlotCount = 6;
 
+    // Keys by their place in the key list: the 26 letters A to Z come
+    // first, then these; the K of OK (30) does what the O does.
+    enum { KEY_LEFT = 26, KEY_RIGHT = 27, KEY_DEL = 28, KEY_OK = 29 };
+
     explicit CHiScoreReg(CStringDisplay *lettering);
     ~CHiScoreReg();
 
@@ -25,6 +29,13 @@ public:
     CHiScoreReg &operator=(const CHiScoreReg &) = delete;
 
     bool OnTap(int x, int y);
+    // Acts as key i of the list does when it is tapped; true for OK. A tap
+    // and a real keyboard both come here, so that a name typed either way
+    // is the same.
+    bool PressKey(int i);
+    // The letter key of a typed character, lower case as upper case; -1
+    // for anything else.
+    static int LetterKey(QChar ch);
     QString GetName();
     void clearNameFiled();
     void DrawRegistView(QPainter *painter, int width, int height);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -27,23 +28,50 @@ qint64 monotonicSeconds()
 
 // A watch that has never run reads 0 s.
 CStopWatch::CStopWatch()
-    : m_tStart(0), m_tStop(0)
+    : m_tStart(0), m_tStop(0), m_tPaused(0), m_tPauseStart(0), m_bPaused(false)
 {
+}
+
+qint64 CStopWatch::now() const
+{
+    return m_Clock ? m_Clock() : monotonicSeconds();
 }
 
 void CStopWatch::start()
 {
-    m_tStart = monotonicSeconds();
+    m_tStart = now();
+    m_tPaused = 0;
+    m_bPaused = false;
 }
 
 void CStopWatch::stop()
 {
-    m_tStop = monotonicSeconds();
+    resume();
+    m_tStop = now();
+}
+
+// Every second that turns over during a round turns over either in play or
+// in a pause, so taking the paused ones out leaves exactly those in play;
+// a reading can never go below 0.
+void CStopWatch::pause()
+{
+    if (m_bPaused)
+        return;
+    m_bPaused = true;
+    m_tPauseStart = now();
+}
+
+void CStopWatch::resume()
+{
+    if (!m_bPaused)
+        return;
+    m_bPaused = false;
+    m_tPaused += now() - m_tPauseStart;
 }
 
 int CStopWatch::getClearTime()
 {
-    return static_cast<int>(m_tStop - m_tStart);
+    return static_cast<int>(m_tStop - m_tStart - m_tPaused);
 }
 
 void CStopWatch::getClearTime(int *hours, int *minutes, int *seconds)
@@ -58,4 +86,11 @@ void CStopWatch::setInstants(qint64 start, qint64 stop)
 {
     m_tStart = start;
     m_tStop = stop;
+    m_tPaused = 0;
+    m_bPaused = false;
+}
+
+void CStopWatch::setClock(std::function<qint64()> clock)
+{
+    m_Clock = std::move(clock);
 }
