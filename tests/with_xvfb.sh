@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb server of its own.
+# Runs a command against a private Xvfb server of its own; with --wm first,
+# with a window manager (openbox) on it too.
+#
+#   with_xvfb.sh [--wm] COMMAND [ARGS...]
 set -u
+wm=
+if [ "${1:-}" = --wm ]; then
+    wm=1
+    shift
+fi
 tmp=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
+wmpid=
+trap '[ -n "$wmpid" ] && { kill "$wmpid" 2>/dev/null; wait "$wmpid" 2>/dev/null; }
+      kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
@@ -16,4 +26,20 @@ if [ ! -s "$tmp/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export QT_QPA_PLATFORM=xcb
+if [ -n "$wm" ]; then
+    # Its own home, so that no configuration of the machine's is read.
+    mkdir -m 700 "$tmp/wmhome"
+    HOME=$tmp/wmhome openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    wmpid=$!
+    # Ready once it has named itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        echo "openbox did not start:" >&2
+        cat "$tmp/openbox.log" >&2
+        exit 1
+    fi
+fi
 "$@"

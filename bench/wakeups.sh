@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# How often the real game wakes the machine: the voluntary context switches
+# of all its threads (/proc/PID/task/*/status), per second, over a window
+# of SECONDS in each of these states, ROUNDS times:
+#   shown      the title and the best times going round, the window on top;
+#   playing    a round in play, nothing touched;
+#   paused     the same round paused with the P key;
+#   minimised  the window minimised (xdotool windowminimize), on the title.
+# The game runs on a private Xvfb with a window manager (openbox, which
+# minimises and restores), in a private home and working folder, silent
+# (VEMKO_SOUND=none: the sound thread's own wake-ups are not the game's
+# timer).
+#
+#   bench/wakeups.sh BUILD_DIR|PROGRAM [SECONDS [ROUNDS]]    defaults 10, 3
+#
+# A program that knows no pause (an older build) still gets the key; its
+# "paused" figure is then that of a round in play.
+set -u
+
+target=${1:?usage: wakeups.sh BUILD_DIR|PROGRAM [SECONDS [ROUNDS]]}
+seconds=${2:-10}
+rounds=${3:-3}
+if [ -d "$target" ]; then game=$(cd "$target" && pwd)/vemko2; else game=$target; fi
+[ -x "$game" ] || { echo "no program at $game" >&2; exit 1; }
+for t in Xvfb openbox xdotool; do
+    command -v "$t" >/dev/null || { echo "$t is needed (tools/setup.sh installs it)" >&2; exit 1; }
+done
+
+out=$(mktemp -d)
+pids=()
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${pids[@]}"; do
+        while [ -e "/proc/$p" ]; do sleep 0.05; done
+    done
+    rm -rf "$out"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+mkdir -m 700 "$out/home" "$out/run"
+export HOME=$out/home XDG_RUNTIME_DIR=$out/run XDG_CONFIG_HOME=$out/home/.config
+export QT_QPA_PLATFORM=xcb VEMKO_SOUND=none
+unset DBUS_SESSION_BUS_ADDRESS
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$out/display" ] && break
+    sleep 0.1
+done
+[ -s "$out/display" ] || { echo "Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; exit 1; }
+DISPLAY=:$(head -n1 "$out/display")
+export DISPLAY
+openbox --sm-disable >"$out/openbox.log" 2>&1 &
+pids+=($!)
+# Ready once it has said so on the root window.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+switches() {
+    awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%d", s }' /proc/"$1"/task/*/status 2>/dev/null
+}
+now_ns() { date +%s%N; }
+# rate PID: voluntary switches per second over the next SECONDS.
+rate() {
+    local s0 s1 t0 t1
+    s0=$(switches "$1")
+    t0=$(now_ns)
+    sleep "$seconds"
+    s1=$(switches "$1")
+    t1=$(now_ns)
+    awk -v d=$((s1 - s0)) -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f", d / (ns / 1e9) }'
+}
+
+printf 'round shown playing paused minimised  (wake-ups per second, %s s each)\n' "$seconds"
+for round in $(seq "$rounds"); do
+    wd=$(mktemp -d -p "$out")
+    (cd "$wd" && exec "$game" >"$wd/log" 2>&1) &
+    pid=$!
+    pids+=("$pid")
+    win=
+    for _ in $(seq 200); do
+        win=$(xdotool search --pid "$pid" --onlyvisible --name '^Vemko2$' 2>/dev/null | head -n1)
+        [ -n "$win" ] && break
+        sleep 0.05
+    done
+    [ -n "$win" ] || { echo "no window" >&2; cat "$wd/log" >&2; exit 1; }
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    sleep 3 # past the boot logo, on the title
+
+    shown=$(rate "$pid")
+
+    # Space is START on the title; the round then waits untouched.
+    xdotool key --clearmodifiers space
+    sleep 0.5
+    playing=$(rate "$pid")
+    xdotool key --clearmodifiers p
+    sleep 0.5
+    paused=$(rate "$pid")
+
+    # Back to the title: a fresh game, minimised there.
+    kill "$pid"
+    while [ -e "/proc/$pid" ]; do sleep 0.05; done
+    (cd "$wd" && exec "$game" >"$wd/log" 2>&1) &
+    pid=$!
+    pids+=("$pid")
+    win=
+    for _ in $(seq 200); do
+        win=$(xdotool search --pid "$pid" --onlyvisible --name '^Vemko2$' 2>/dev/null | head -n1)
+        [ -n "$win" ] && break
+        sleep 0.05
+    done
+    [ -n "$win" ] || { echo "no window" >&2; exit 1; }
+    sleep 3
+    xdotool windowminimize --sync "$win" >/dev/null 2>&1
+    sleep 0.5
+    minimised=$(rate "$pid")
+    kill "$pid"
+    while [ -e "/proc/$pid" ]; do sleep 0.05; done
+
+    printf '%5d %5s %7s %6s %9s\n' "$round" "$shown" "$playing" "$paused" "$minimised"
+done
