@@ -3,11 +3,29 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/QPEApplication.h"
+
+// The player's settings (the sound switch, the window's size) that a test
+// program reads and writes go to a folder of its own, never to the home of
+// the machine.
+class ScopedSettings
+{
+public:
+    ScopedSettings()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // Like QTEST_MAIN, but on the game's own application object, so that the
 // handheld's default font is in force as in the real program.
@@ -18,6 +36,7 @@
                                        ? QByteArray("offscreen")              \
                                        : qgetenv("QT_QPA_PLATFORM"));        \
         QPEApplication app(argc, argv, QPEApplication::GuiClient);           \
+        ScopedSettings settings;                                             \
         TestObject tc;                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                           \
         return QTest::qExec(&tc, argc, argv);                                \

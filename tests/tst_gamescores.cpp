@@ -436,6 +436,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool child = argc > 1 && qstrcmp(argv[1], "--child") == 0;
     QPEApplication app(argc, argv, QPEApplication::GuiClient);
+    ScopedSettings settings;
     if (child)
         return runChild();
     TestGameScores tc;

@@ -70,6 +70,9 @@ private slots:
     void tapEdges();
     void cursorBlinks();
     void drawsTitleAndKeys();
+    void letterKeyOfTypedCharacters_data();
+    void letterKeyOfTypedCharacters();
+    void pressKeyOutsideTheListDoesNothing();
 
 private:
     CStringDisplay *m_disp = nullptr;
@@ -268,6 +271,43 @@ void TestHiScoreReg::drawsTitleAndKeys()
         CStringBtn *key = m_reg->key(i);
         QVERIFY2(drawnAt(frame, key->getPosX(), key->getPosY()), qPrintable(QString::number(i)));
     }
+}
+
+void TestHiScoreReg::letterKeyOfTypedCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::newRow("A") << QStringLiteral("A") << 0;
+    QTest::newRow("a") << QStringLiteral("a") << 0;
+    QTest::newRow("Z") << QStringLiteral("Z") << 25;
+    QTest::newRow("z") << QStringLiteral("z") << 25;
+    QTest::newRow("m") << QStringLiteral("m") << 12;
+    // The neighbours of the two alphabets in the code table.
+    for (const char *c : {"@", "[", "`", "{", " ", "-", ".", "0"})
+        QTest::newRow(c) << QString::fromLatin1(c) << -1;
+    QTest::newRow("e acute") << QStringLiteral("\u00e9") << -1;
+    QTest::newRow("full-width A") << QStringLiteral("\uff21") << -1;
+    QTest::newRow("Cyrillic a") << QStringLiteral("\u0430") << -1;
+}
+
+void TestHiScoreReg::letterKeyOfTypedCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QCOMPARE(CHiScoreReg::LetterKey(typed.at(0)), key);
+}
+
+void TestHiScoreReg::pressKeyOutsideTheListDoesNothing()
+{
+    for (int i : {-1, CHiScoreReg::KeyCount, 1000})
+        QVERIFY(!m_reg->PressKey(i));
+    QCOMPARE(m_reg->cursor(), 0);
+    for (int j = 0; j < 6; ++j)
+        QCOMPARE(m_reg->slotImage(j), m_reg->blankImage());
+    // The K of OK is an OK too.
+    m_reg->PressKey(0);
+    QVERIFY(m_reg->PressKey(CHiScoreReg::KEY_OK + 1));
+    QCOMPARE(m_reg->cursor(), 0);
 }
 
 QTEST_MAIN(TestHiScoreReg)

@@ -78,6 +78,8 @@ private slots:
     void secondStopKeepsLaterInstant();
     void wallClockChangeDuringRound_data();
     void wallClockChangeDuringRound();
+    void pausesAreLeftOut_data();
+    void pausesAreLeftOut();
 };
 
 void TestStopWatch::split_data()
@@ -173,6 +175,48 @@ void TestStopWatch::wallClockChangeDuringRound()
     QCOMPARE(h, 0);
     QCOMPARE(m, 0);
     QCOMPARE(s, t);
+}
+
+void TestStopWatch::pausesAreLeftOut_data()
+{
+    // Each step is an operation at a second of the staged clock:
+    // s start, p pause, r resume, e stop (end).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("reading");
+    QTest::newRow("no pause") << "s10 e25" << 15;
+    QTest::newRow("one pause") << "s10 p12 r20 e25" << 7;
+    QTest::newRow("pause within a second") << "s10 p12 r12 e25" << 15;
+    QTest::newRow("two pauses") << "s0 p5 r65 p70 r3670 e3675" << 15;
+    QTest::newRow("pause twice, resume once") << "s0 p5 p9 r10 e20" << 15;
+    QTest::newRow("resume without a pause") << "s0 r5 e20" << 20;
+    QTest::newRow("stopped while paused") << "s0 p5 e20" << 5;
+    QTest::newRow("paused all along") << "s0 p0 r40 e40" << 0;
+    QTest::newRow("a new start forgets old pauses") << "s0 p5 r50 s100 e110" << 10;
+    QTest::newRow("a pause left open by the last round") << "s0 p5 s100 e110" << 10;
+}
+
+// The reading counts the clock's seconds that turned over in play.
+void TestStopWatch::pausesAreLeftOut()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, reading);
+    CStopWatch watch;
+    qint64 now = 0;
+    watch.setClock([&now] { return now; });
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        now = step.mid(1).toLongLong();
+        switch (step.at(0).toLatin1()) {
+        case 's': watch.start(); break;
+        case 'p': watch.pause(); break;
+        case 'r': watch.resume(); break;
+        case 'e': watch.stop(); break;
+        }
+    }
+    QVERIFY(!watch.isPaused());
+    QCOMPARE(watch.getClearTime(), reading);
+    // A staged reading has no pause in it.
+    watch.setInstants(0, 30);
+    QCOMPARE(watch.getClearTime(), 30);
 }
 
 QTEST_GUILESS_MAIN(TestStopWatch)

@@ -25,6 +25,9 @@ VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES pulseaudio pulseaudio-utils libxcb-xte
 # bench/measure.sh: a private sound server with a null sink, its recorder,
 # and python3 to read the recording.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES pulseaudio pulseaudio-utils python3"
+# The desktop test and bench/wakeups.sh: a window manager on the private Xvfb,
+# which moves the focus, minimises and restores.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES openbox"
 
 vemko_install() {
     local missing=() p

@@ -50,8 +50,11 @@ public:
     CLevelSelector &levelSelector() { return m_LevelSelector; }
     CDisplay *display() const { return m_pDisplay; }
     const QPixmap *frameBuffer() const { return m_pBuffer; }
+    bool isPaused() const { return m_bPaused; }
+    CButton *startButton() const { return m_pStartBtn; }
 
     using CGameWidget::clearGame;
+    using CGameWidget::isAsleep;
     using CGameWidget::composeFrame;
     using CGameWidget::getCurrentScoreMng;
     using CGameWidget::initFishSpeed;
