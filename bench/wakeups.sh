@@ -13,8 +13,8 @@
 #
 #   bench/wakeups.sh BUILD_DIR|PROGRAM [SECONDS [ROUNDS]]    defaults 10, 3
 #
-# A program that knows no pause (an older build) still gets the key; its
-# "paused" figure is then that of a round in play.
+# An older build that knows no keys gets them all the same: its "playing"
+# and "paused" figures are then those of its title.
 set -u
 
 target=${1:?usage: wakeups.sh BUILD_DIR|PROGRAM [SECONDS [ROUNDS]]}
@@ -76,8 +76,10 @@ rate() {
     awk -v d=$((s1 - s0)) -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f", d / (ns / 1e9) }'
 }
 
-printf 'round shown playing paused minimised  (wake-ups per second, %s s each)\n' "$seconds"
-for round in $(seq "$rounds"); do
+# launch: a fresh game in a working folder of its own, its window up and
+# given the focus, past the boot logo; sets pid and win.
+launch() {
+    local wd
     wd=$(mktemp -d -p "$out")
     (cd "$wd" && exec "$game" >"$wd/log" 2>&1) &
     pid=$!
@@ -88,9 +90,18 @@ for round in $(seq "$rounds"); do
         [ -n "$win" ] && break
         sleep 0.05
     done
-    [ -n "$win" ] || { echo "no window" >&2; cat "$wd/log" >&2; exit 1; }
+    [ -n "$win" ] || { echo "no window" >&2; cat "$wd/log" >&2; return 1; }
     xdotool windowactivate --sync "$win" >/dev/null 2>&1
-    sleep 3 # past the boot logo, on the title
+    sleep 3
+}
+stop() {
+    kill "$pid"
+    while [ -e "/proc/$pid" ]; do sleep 0.05; done
+}
+
+printf 'round shown playing paused minimised  (wake-ups per second, %s s each)\n' "$seconds"
+for round in $(seq "$rounds"); do
+    launch || exit 1
 
     shown=$(rate "$pid")
 
@@ -102,25 +113,13 @@ for round in $(seq "$rounds"); do
     sleep 0.5
     paused=$(rate "$pid")
 
-    # Back to the title: a fresh game, minimised there.
-    kill "$pid"
-    while [ -e "/proc/$pid" ]; do sleep 0.05; done
-    (cd "$wd" && exec "$game" >"$wd/log" 2>&1) &
-    pid=$!
-    pids+=("$pid")
-    win=
-    for _ in $(seq 200); do
-        win=$(xdotool search --pid "$pid" --onlyvisible --name '^Vemko2$' 2>/dev/null | head -n1)
-        [ -n "$win" ] && break
-        sleep 0.05
-    done
-    [ -n "$win" ] || { echo "no window" >&2; exit 1; }
-    sleep 3
+    # A fresh game, minimised on its title.
+    stop
+    launch || exit 1
     xdotool windowminimize --sync "$win" >/dev/null 2>&1
     sleep 0.5
     minimised=$(rate "$pid")
-    kill "$pid"
-    while [ -e "/proc/$pid" ]; do sleep 0.05; done
+    stop
 
     printf '%5d %5s %7s %6s %9s\n' "$round" "$shown" "$playing" "$paused" "$minimised"
 done

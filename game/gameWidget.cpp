@@ -200,13 +200,14 @@ CGameWidget::~CGameWidget()
 
 void CGameWidget::timerTick()
 {
-    if (isAsleep()) {
-        // Only looks whether the window is back, in case its event went
-        // astray; nothing moves and no frame is composed.
-        if (m_bHidden)
-            lookAtWindow();
-        return;
-    }
+    // In case the window's word on its coming back went astray.
+    if (m_bHidden)
+        lookAtWindow();
+    // The screen may have changed since the timer was set (a round that
+    // ended while its window was not exposed).
+    updateTimer();
+    if (isAsleep())
+        return; // nothing moves and no frame is composed
     if (m_nState == STATE_TITLE || m_nState == STATE_HARD_BEST || m_nState == STATE_EASY_BEST) {
         if (--m_nWaitCount == 0) {
             switch (m_nState) {
@@ -743,17 +744,17 @@ void CGameWidget::lookAtWindow(bool focusLost)
 {
     QWidget *top = window();
     QWindow *handle = top->windowHandle();
-    // The window's own word on its state comes before the widget's. Without
-    // a compositor X11 counts a covered window as exposed: it goes on
-    // ticking, as it would on the screen.
-    const bool hidden = !isVisible()
-        || (handle ? !handle->isExposed() || (handle->windowStates() & Qt::WindowMinimized)
-                   : top->isMinimized());
-    const bool goneAway = focusLost || (hidden && !m_bHidden);
-    if (hidden != m_bHidden) {
-        m_bHidden = hidden;
-        updateTimer();
-    }
+    // The window's own word on its state comes before the widget's.
+    const bool away = !isVisible()
+        || (handle ? bool(handle->windowStates() & Qt::WindowMinimized) : top->isMinimized());
+    // Without a compositor X11 counts a covered window as exposed; Wayland
+    // counts a window whose compositor is 100 ms late with a frame as not
+    // exposed, which is why that alone does not pause a round.
+    const bool hidden = away || (handle && !handle->isExposed());
+    const bool goneAway = focusLost || (away && !m_bAway);
+    m_bAway = away;
+    m_bHidden = hidden;
+    updateTimer();
     if (goneAway && (m_nState == STATE_PLAYING || m_nState == STATE_START_PRESSED)) {
         // The stylus that pressed START may never come back up.
         m_nState = STATE_PLAYING;

@@ -157,12 +157,17 @@ private:
     void pauseRound();
     void resumeRound();
     // Looks whether the window is on the screen and has the focus: a round
-    // in play pauses when it is not, and the game sleeps while hidden.
+    // in play pauses when the window goes away or loses the focus, and the
+    // game sleeps while it is not on the screen.
     void lookAtWindow(bool focusLost = false);
     void watchWindow();
     // The timer ticks at TickMs while the game is awake, SleepMs asleep.
     void updateTimer();
-    bool isAsleep() const { return m_bPaused || m_bHidden; }
+    // A round in play that is merely not exposed goes on, frames and all.
+    bool isAsleep() const
+    {
+        return m_bPaused || m_bAway || (m_bHidden && m_nState != STATE_PLAYING);
+    }
 
     QTimer *m_pTimer;
     QPixmap *m_pBuffer;
@@ -199,7 +204,8 @@ private:
     HeldKey m_HeldKeys[DirCount];
 
     bool m_bPaused = false;
-    // Not on the screen: hidden, minimised or not exposed.
+    // Away: hidden or minimised; hidden: away, or not exposed.
+    bool m_bAway = false;
     bool m_bHidden = false;
     // The release of the click that resumed a round dips nothing.
     bool m_bSwallowRelease = false;
