@@ -493,16 +493,20 @@ void CGameWidget::keyPressEvent(QKeyEvent *e)
         e->ignore();
 }
 
+int CGameWidget::arrowOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return DIR_LEFT;
+    case Qt::Key_Right: return DIR_RIGHT;
+    case Qt::Key_Up: return DIR_UP;
+    case Qt::Key_Down: return DIR_DOWN;
+    default: return -1;
+    }
+}
+
 void CGameWidget::keyReleaseEvent(QKeyEvent *e)
 {
-    int dir = -1;
-    switch (e->key()) {
-    case Qt::Key_Left: dir = DIR_LEFT; break;
-    case Qt::Key_Right: dir = DIR_RIGHT; break;
-    case Qt::Key_Up: dir = DIR_UP; break;
-    case Qt::Key_Down: dir = DIR_DOWN; break;
-    default: break;
-    }
+    const int dir = arrowOf(e->key());
     if (dir < 0) {
         e->ignore();
         return;
@@ -550,19 +554,12 @@ bool CGameWidget::pressKey(const QKeyEvent *e)
         }
         return false;
     case STATE_PLAYING: {
-        int dir = -1;
-        switch (key) {
-        case Qt::Key_Left: dir = DIR_LEFT; break;
-        case Qt::Key_Right: dir = DIR_RIGHT; break;
-        case Qt::Key_Up: dir = DIR_UP; break;
-        case Qt::Key_Down: dir = DIR_DOWN; break;
-        default: break;
-        }
+        const int dir = arrowOf(key);
         if (dir >= 0) {
+            // A repeat counts as held too: a key held through a pause.
             HeldKey &k = m_HeldKeys[dir];
-            if (!m_bPaused && !k.held) {
+            if (!m_bPaused && !k.held)
                 k = HeldKey{true, true, 0};
-            }
             return true;
         }
         if (isPauseKey(key) || isTouchKey(key)) {
@@ -673,7 +670,7 @@ void CGameWidget::pauseRound()
         return;
     m_bPaused = true;
     m_StopWatch.pause();
-    // Keys let go while the window was away would stay held for ever.
+    // The scoop stays where the pause found it.
     releaseKeys();
     // The cover is the one frame a pause composes; nothing moves for it.
     {
@@ -755,6 +752,9 @@ void CGameWidget::lookAtWindow(bool focusLost)
     m_bAway = away;
     m_bHidden = hidden;
     updateTimer();
+    // Keys let go while the window was away would stay held for ever.
+    if (goneAway)
+        releaseKeys();
     if (goneAway && (m_nState == STATE_PLAYING || m_nState == STATE_START_PRESSED)) {
         // The stylus that pressed START may never come back up.
         m_nState = STATE_PLAYING;

@@ -147,6 +147,8 @@ private:
     // The keyboard: true when the game used the key.
     bool pressKey(const QKeyEvent *e);
     bool pressNameEntryKey(const QKeyEvent *e);
+    // The DIR_ of an arrow key, -1 for any other key.
+    static int arrowOf(int key);
     void toggleSound();
     // Held arrow keys move the scoop once a tick, faster the longer held.
     void stepScoopByKeys();

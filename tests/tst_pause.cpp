@@ -239,6 +239,7 @@ private slots:
     {
         QFETCH(bool, playing);
         Round r(0);
+        press(r.w, Qt::Key_Right); // held when the focus goes
         if (!playing)
             r.w.setState(S::STATE_TITLE);
         r.w.show();
@@ -260,7 +261,14 @@ private slots:
         if (!playing) {
             r.w.timerTick();
             QCOMPARE(r.w.waitCount(), countdown - 1);
+            r.w.setState(S::STATE_PLAYING);
+        } else {
+            press(r.w, Qt::Key_P, QStringLiteral("p"));
         }
+        // Its release went to the other window: the key is not held now.
+        const int x = r.w.net()->getPosX();
+        r.w.timerTick();
+        QCOMPARE(r.w.net()->getPosX(), x);
     }
 
     // Hidden or minimised, on any screen, the game sleeps: the timer comes
