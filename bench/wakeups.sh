@@ -55,11 +55,14 @@ DISPLAY=:$(head -n1 "$out/display")
 export DISPLAY
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 pids+=($!)
-# Ready once it has said so on the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# Ready once it has said so on the root window; without it nothing below
+# would minimise or have the focus, and the figures would lie.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 300); do
+    wm_ready && break
     sleep 0.1
 done
+wm_ready || { echo "openbox did not start" >&2; cat "$out/openbox.log" >&2; exit 1; }
 
 switches() {
     awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%d", s }' /proc/"$1"/task/*/status 2>/dev/null
@@ -92,6 +95,8 @@ launch() {
     done
     [ -n "$win" ] || { echo "no window" >&2; cat "$wd/log" >&2; return 1; }
     xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] \
+        || { echo "the game did not get the focus" >&2; return 1; }
     sleep 3
 }
 stop() {
@@ -117,6 +122,8 @@ for round in $(seq "$rounds"); do
     stop
     launch || exit 1
     xdotool windowminimize --sync "$win" >/dev/null 2>&1
+    xprop -id "$win" WM_STATE 2>/dev/null | grep -q Iconic \
+        || { echo "the window was not minimised" >&2; exit 1; }
     sleep 0.5
     minimised=$(rate "$pid")
     stop

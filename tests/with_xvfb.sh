@@ -32,7 +32,7 @@ if [ -n "$wm" ]; then
     HOME=$tmp/wmhome openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
     wmpid=$!
     # Ready once it has named itself on the root window.
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
