@@ -106,26 +106,25 @@ stop() {
 
 printf 'round shown playing paused minimised  (wake-ups per second, %s s each)\n' "$seconds"
 for round in $(seq "$rounds"); do
+    # The title and the best times go round; then minimised there.
     launch || exit 1
-
     shown=$(rate "$pid")
+    xdotool windowminimize --sync "$win" >/dev/null 2>&1
+    xprop -id "$win" WM_STATE 2>/dev/null | grep -q Iconic \
+        || { echo "the window was not minimised" >&2; exit 1; }
+    sleep 0.5
+    minimised=$(rate "$pid")
+    stop
 
-    # Space is START on the title; the round then waits untouched.
+    # A fresh game: Space is START on its title (still up, 3 s after the
+    # start); the round then waits untouched, then P pauses it.
+    launch || exit 1
     xdotool key --clearmodifiers space
     sleep 0.5
     playing=$(rate "$pid")
     xdotool key --clearmodifiers p
     sleep 0.5
     paused=$(rate "$pid")
-
-    # A fresh game, minimised on its title.
-    stop
-    launch || exit 1
-    xdotool windowminimize --sync "$win" >/dev/null 2>&1
-    xprop -id "$win" WM_STATE 2>/dev/null | grep -q Iconic \
-        || { echo "the window was not minimised" >&2; exit 1; }
-    sleep 0.5
-    minimised=$(rate "$pid")
     stop
 
     printf '%5d %5s %7s %6s %9s\n' "$round" "$shown" "$playing" "$paused" "$minimised"

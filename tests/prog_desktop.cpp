@@ -165,16 +165,16 @@ private slots:
     {
         DesktopGame g;
         QVERIFY(g.ready());
+        // While the title is up (ten seconds).
+        g.key("space");
+        QVERIFY2(!g.game().waitFor(isPlay, 5000).isNull(), "Space did not start a round");
 
-        // M on the title: the sound goes off, and the choice is kept.
+        // M: the sound goes off, and the choice is kept.
         g.key("m");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(g.settings()), 5000);
         QFile conf(g.settings());
         QVERIFY(conf.open(QIODevice::ReadOnly));
         QVERIFY2(conf.readAll().contains("muted=true"), "the sound switch was not kept");
-
-        g.key("space");
-        QVERIFY2(!g.game().waitFor(isPlay, 5000).isNull(), "Space did not start a round");
 
         // Another window takes the focus: the round pauses under its cover,
         // and stays paused when the focus comes back.
