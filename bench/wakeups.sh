@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How often the real game wakes the machine: the voluntary context switches
-# of all its threads (/proc/PID/task/*/status), per second, over a window
-# of SECONDS in each of these states, ROUNDS times:
+# of all its threads (/proc/PID/task/*/status), and of its main thread
+# alone, per second, over a window of SECONDS in each of these states,
+# ROUNDS times:
 #   shown      the title and the best times going round, the window on top;
 #   playing    a round in play, nothing touched;
 #   paused     the same round paused with the P key;
@@ -64,19 +65,24 @@ for _ in $(seq 300); do
 done
 wm_ready || { echo "openbox did not start" >&2; cat "$out/openbox.log" >&2; exit 1; }
 
+# switches PID FILES...: the voluntary context switches summed over FILES.
 switches() {
-    awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%d", s }' /proc/"$1"/task/*/status 2>/dev/null
+    awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%d", s }' "$@" 2>/dev/null
 }
 now_ns() { date +%s%N; }
-# rate PID: voluntary switches per second over the next SECONDS.
+# rate PID: voluntary switches per second over the next SECONDS, of all
+# threads and, in brackets, of the main thread (the one that runs the game).
 rate() {
-    local s0 s1 t0 t1
-    s0=$(switches "$1")
+    local a0 a1 m0 m1 t0 t1
+    a0=$(switches /proc/"$1"/task/*/status)
+    m0=$(switches /proc/"$1"/task/"$1"/status)
     t0=$(now_ns)
     sleep "$seconds"
-    s1=$(switches "$1")
+    a1=$(switches /proc/"$1"/task/*/status)
+    m1=$(switches /proc/"$1"/task/"$1"/status)
     t1=$(now_ns)
-    awk -v d=$((s1 - s0)) -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f", d / (ns / 1e9) }'
+    awk -v a=$((a1 - a0)) -v m=$((m1 - m0)) -v ns=$((t1 - t0)) \
+        'BEGIN { printf "%.1f(%.1f)", a / (ns / 1e9), m / (ns / 1e9) }'
 }
 
 # launch: a fresh game in a working folder of its own, its window up and
@@ -104,7 +110,8 @@ stop() {
     while [ -e "/proc/$pid" ]; do sleep 0.05; done
 }
 
-printf 'round shown playing paused minimised  (wake-ups per second, %s s each)\n' "$seconds"
+printf 'wake-ups per second over %s s, all threads (main thread)\n' "$seconds"
+printf '%5s %11s %11s %11s %11s\n' round shown playing paused minimised
 for round in $(seq "$rounds"); do
     # The title and the best times go round; then minimised there.
     launch || exit 1
@@ -127,5 +134,5 @@ for round in $(seq "$rounds"); do
     paused=$(rate "$pid")
     stop
 
-    printf '%5d %5s %7s %6s %9s\n' "$round" "$shown" "$playing" "$paused" "$minimised"
+    printf '%5d %11s %11s %11s %11s\n' "$round" "$shown" "$playing" "$paused" "$minimised"
 done
