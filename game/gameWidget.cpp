@@ -1,5 +1,6 @@
 #include "game/gameWidget.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -742,12 +743,16 @@ void CGameWidget::lookAtWindow(bool focusLost)
     QWidget *top = window();
     QWindow *handle = top->windowHandle();
     // The window's own word on its state comes before the widget's.
+    // Without a compositor X11 counts a covered window as exposed, and an
+    // unmapped one (another desktop) as not. Wayland counts a window as not
+    // exposed when its compositor is 100 ms late with a frame, which is
+    // why there that alone does not pause a round.
+    const bool unexposed = handle && !handle->isExposed();
+    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     const bool away = !isVisible()
-        || (handle ? bool(handle->windowStates() & Qt::WindowMinimized) : top->isMinimized());
-    // Without a compositor X11 counts a covered window as exposed; Wayland
-    // counts a window whose compositor is 100 ms late with a frame as not
-    // exposed, which is why that alone does not pause a round.
-    const bool hidden = away || (handle && !handle->isExposed());
+        || (handle ? bool(handle->windowStates() & Qt::WindowMinimized) : top->isMinimized())
+        || (unexposed && !wayland);
+    const bool hidden = away || unexposed;
     const bool goneAway = focusLost || (away && !m_bAway);
     m_bAway = away;
     m_bHidden = hidden;

@@ -165,7 +165,8 @@ private:
     void watchWindow();
     // The timer ticks at TickMs while the game is awake, SleepMs asleep.
     void updateTimer();
-    // A round in play that is merely not exposed goes on, frames and all.
+    // A round in play on Wayland that is merely not exposed goes on,
+    // frames and all.
     bool isAsleep() const
     {
         return m_bPaused || m_bAway || (m_bHidden && m_nState != STATE_PLAYING);
@@ -206,7 +207,8 @@ private:
     HeldKey m_HeldKeys[DirCount];
 
     bool m_bPaused = false;
-    // Away: hidden or minimised; hidden: away, or not exposed.
+    // Away: hidden, minimised, or (but on Wayland) not exposed; hidden:
+    // away, or not exposed.
     bool m_bAway = false;
     bool m_bHidden = false;
     // The release of the click that resumed a round dips nothing.
