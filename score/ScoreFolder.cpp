@@ -129,9 +129,12 @@ CScoreFolder CScoreFolder::choose(const QStringList &fileNames)
     const QByteArray name = QFile::encodeName(Name);
     const QString workPath = QDir::current().absoluteFilePath(Name);
     QString passedOver;
-    const int work = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folders .vemko is made in are only passed through: they need not
+    // be readable.
+    const int work = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (work >= 0) {
-        // Made for the player alone; the umask can only take more away.
+        // Only the player may write in it; the umask can only take more
+        // away.
         mkdirat(work, name.constData(), 0755);
         QString why;
         const int fd = openOwn(work, name, &why);
@@ -151,7 +154,7 @@ CScoreFolder CScoreFolder::choose(const QStringList &fileNames)
     } else {
         const QString homePath = QDir(home).absoluteFilePath(Name);
         const int homeFd = ::open(QFile::encodeName(home).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (homeFd < 0) {
             chosen = failure(homePath, errno, QString());
         } else {
@@ -170,7 +173,8 @@ CScoreFolder CScoreFolder::choose(const QStringList &fileNames)
         }
     }
 
-    if (!passedOver.isEmpty())
+    // Started at home, the same folder is not said twice.
+    if (!passedOver.isEmpty() && (chosen.isOpen() || chosen.path() != workPath))
         say(chosen.isOpen() ? passedOver + QStringLiteral("; the best times are kept in ")
                                   + chosen.path()
                             : passedOver);

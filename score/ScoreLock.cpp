@@ -53,7 +53,7 @@ CScoreLock::CScoreLock(const CScoreFolder &folder, KIND kind, int waitMs)
         }
         m_bWaited = true;
         usleep(pauseUs);
-        pauseUs = std::min<useconds_t>(2 * pauseUs, 2000);
+        pauseUs = std::min<useconds_t>(2 * pauseUs, 500);
     }
     m_nFd = fd;
 }

@@ -109,14 +109,15 @@ inline QByteArray readAll(const QString &path)
 //     fish, as a PNG at PATH and answers "saved";
 //   "quit" ends the copy.
 // "ready" is said once the widget stands. With VEMKO_TEST_FILE_LIMIT set,
-// no file of the copy may grow beyond that many bytes.
+// no file may grow beyond that many bytes while a name is stored.
 inline int runCopy()
 {
-    if (const int limit = qEnvironmentVariableIntValue("VEMKO_TEST_FILE_LIMIT")) {
-        signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit rl = {rlim_t(limit), rlim_t(limit)};
-        setrlimit(RLIMIT_FSIZE, &rl);
-    }
+    const int limit = qEnvironmentVariableIntValue("VEMKO_TEST_FILE_LIMIT");
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit unlimited;
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    struct rlimit limited = unlimited;
+    limited.rlim_cur = limit ? rlim_t(limit) : unlimited.rlim_cur;
     CTestGameWidget w;
     std::cout << "ready" << std::endl;
     std::string line;
@@ -125,7 +126,9 @@ inline int runCopy()
         const bool hard = words.value(1) == QLatin1String("hard");
         CScoreMng *table = hard ? w.hardScore() : w.easyScore();
         if (words.value(0) == QLatin1String("store") && words.size() == 4) {
+            setrlimit(RLIMIT_FSIZE, &limited);
             const bool through = typeName(w, hard, words[2], words[3].toInt());
+            setrlimit(RLIMIT_FSIZE, &unlimited);
             const bool kept = table->GetSaveFailure() == CScoreMng::SAVE_KEPT;
             std::cout << (!through ? "stuck" : kept ? "stored" : "failed") << std::endl;
         } else if (words.value(0) == QLatin1String("table")) {
