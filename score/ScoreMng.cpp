@@ -240,7 +240,7 @@ bool CScoreMng::writeFile(const QByteArray &bytes)
     }
     // The new table keeps the old one's permissions.
     if (regular)
-        fchmod(fd, old.st_mode & 07777);
+        fchmod(fd, old.st_mode & 0777);
     qint64 written = 0;
     bool ok = writeAll(fd, bytes.constData(), bytes.size(), &written) && fsync(fd) == 0;
     int error = errno;
