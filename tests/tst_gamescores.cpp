@@ -20,11 +20,7 @@ namespace {
 using namespace gamecopies;
 using users::Other;
 using users::Player;
-
-bool setMode(const QString &path, mode_t mode)
-{
-    return chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
+using users::setMode;
 
 } // namespace
 
@@ -275,17 +271,6 @@ void TestGameScores::twoCopiesKeepBothNames()
     QVERIFY(!QFile::exists(p.work + QStringLiteral("/.vemko/vemkohard.dat")));
 }
 
-int main(int argc, char **argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool child = argc > 1 && qstrcmp(argv[1], "--child") == 0;
-    QPEApplication app(argc, argv, QPEApplication::GuiClient);
-    if (child)
-        return runCopy();
-    TestGameScores tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+VEMKO_COPIES_MAIN(TestGameScores, [] {})
 
 #include "tst_gamescores.moc"

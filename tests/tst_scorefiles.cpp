@@ -34,6 +34,7 @@ namespace {
 using namespace scorefiles;
 using users::Other;
 using users::Player;
+using users::setMode;
 
 QByteArray defaultsBytes()
 {
@@ -127,11 +128,6 @@ private:
 void sayReady(int fd)
 {
     (void)!write(fd, "r", 1);
-}
-
-bool setMode(const QString &path, mode_t mode)
-{
-    return chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 // The folder a case works in, ".vemko" under a temporary folder that the

@@ -24,13 +24,9 @@ namespace {
 using namespace gamecopies;
 using users::Other;
 using users::Player;
+using users::setMode;
 
 bool g_bOwnMounts = false;
-
-bool setMode(const QString &path, mode_t mode)
-{
-    return chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
 
 // A file system mounted for one case, gone with it.
 class Mount
@@ -258,22 +254,11 @@ void TestScoreNotice::nameNotKeptIsSaid()
         QVERIFY2(store.contains(QDir(folder).absolutePath()), qPrintable(store));
 }
 
-int main(int argc, char **argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool child = argc > 1 && qstrcmp(argv[1], "--child") == 0;
-    // Before any thread starts: a process with threads cannot leave its
-    // mount namespace. Mounts made here stay here.
-    if (!child)
-        g_bOwnMounts = unshare(CLONE_NEWNS) == 0
-                       && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    QPEApplication app(argc, argv, QPEApplication::GuiClient);
-    if (child)
-        return runCopy();
-    TestScoreNotice tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+// Before any thread starts: a process with threads cannot leave its mount
+// namespace. Mounts made here stay here.
+VEMKO_COPIES_MAIN(TestScoreNotice, [] {
+    g_bOwnMounts = unshare(CLONE_NEWNS) == 0
+                   && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+})
 
 #include "tst_scorenotice.moc"

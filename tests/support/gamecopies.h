@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <iostream>
@@ -21,6 +22,7 @@
 
 #include "display/Display.h"
 #include "objects/fish.h"
+#include "platform/QPEApplication.h"
 #include "score/ScoreMng.h"
 #include "score/stopwatch.h"
 #include "tests/support/TestGameWidget.h"
@@ -277,5 +279,25 @@ struct Place {
 };
 
 } // namespace gamecopies
+
+// The main of a test program whose copies of the game are the program
+// itself run with "--child": a copy plays, the program tests. beforeApp
+// runs first in the testing program, before the application (and any
+// thread) exists.
+#define VEMKO_COPIES_MAIN(TestObject, beforeApp)                             \
+    int main(int argc, char **argv)                                          \
+    {                                                                        \
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty())                            \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                         \
+        const bool child = argc > 1 && qstrcmp(argv[1], "--child") == 0;     \
+        if (!child)                                                          \
+            beforeApp();                                                     \
+        QPEApplication app(argc, argv, QPEApplication::GuiClient);           \
+        if (child)                                                           \
+            return gamecopies::runCopy();                                    \
+        TestObject tc;                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                           \
+        return QTest::qExec(&tc, argc, argv);                                \
+    }
 
 #endif

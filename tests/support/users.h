@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -59,6 +60,11 @@ inline bool give(const QString &path, uid_t uid)
     while (it.hasNext())
         ok = lchown(QFile::encodeName(it.next()).constData(), uid, uid) == 0 && ok;
     return ok;
+}
+
+inline bool setMode(const QString &path, mode_t mode)
+{
+    return chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 } // namespace users
