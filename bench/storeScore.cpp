@@ -6,8 +6,9 @@
 //
 //   storeScore [FOLDER [COPIES [ROUNDS]]]
 //
-// FOLDER (default: a new folder under the system's temporary folder) is
-// where the tables go; it decides the file system measured. Alone: 500
+// The tables go into a new folder inside FOLDER (default: the system's
+// temporary folder), removed at the end; FOLDER decides the file system
+// measured. Alone: 500
 // stores one after another. At once: ROUNDS times (default 20), COPIES
 // processes (default 20) each store one name at the same instant, as when
 // that many players confirm their names together; the last in line waits
@@ -69,12 +70,16 @@ void report(const char *what, std::vector<double> ms)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir tmp;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    QTemporaryDir tmp(QDir(base).filePath(QStringLiteral("storeScore-XXXXXX")));
+    if (!tmp.isValid()) {
+        std::fprintf(stderr, "storeScore: cannot make a folder in %s\n", qPrintable(base));
+        return 1;
+    }
+    const QString folder = tmp.path();
     const int copies = argc > 2 ? std::atoi(argv[2]) : 20;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 20;
     const QString path = QDir(folder).filePath(QStringLiteral("vemkoeasy.dat"));
-    QFile::remove(path);
 
     std::vector<double> alone(500);
     if (!storeMany(path, int(alone.size()), alone.data())) {
