@@ -258,7 +258,7 @@ int CScoreFolder::removeLeftovers(const QStringList &fileNames) const
     if (matching.isEmpty())
         return 0;
 
-    const CScoreLock lock(*this, CScoreLock::EXCLUSIVE, 0);
+    const CScoreLock lock(*this, 0);
     if (!lock.isLocked())
         return 0; // another copy may be saving; the files wait for the next start
     int removed = 0;

@@ -13,8 +13,8 @@
 
 const QByteArray CScoreLock::FileName = QByteArrayLiteral("scores.lock");
 
-CScoreLock::CScoreLock(const CScoreFolder &folder, KIND kind, int waitMs)
-    : m_nFd(-1), m_bWaited(false)
+CScoreLock::CScoreLock(const CScoreFolder &folder, int waitMs)
+    : m_nFd(-1), m_bOwnsFd(true), m_bWaited(false)
 {
     if (!folder.isOpen())
         return;
@@ -26,41 +26,50 @@ CScoreLock::CScoreLock(const CScoreFolder &folder, KIND kind, int waitMs)
         return;
     // Read-only is enough for flock, so a lock file can be used in a folder
     // that takes no new file.
-    int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (kind == EXCLUSIVE)
-        flags |= O_CREAT;
-    const int fd = openat(folder.fd(), FileName.constData(), flags, 0600);
+    const int fd = openat(folder.fd(), FileName.constData(),
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          0600);
     if (fd < 0)
         return;
     // Anyone who may open a lock file may hold it for ever.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()
+        || !take(fd, LOCK_EX, waitMs))
         close(fd);
-        return;
-    }
+}
 
-    // Copies hold the lock for about a millisecond: ask again soon, then
-    // less and less often.
-    const int operation = kind == EXCLUSIVE ? LOCK_EX : LOCK_SH;
+CScoreLock::CScoreLock(int fileFd, KIND kind, int waitMs)
+    : m_nFd(-1), m_bOwnsFd(false), m_bWaited(false)
+{
+    if (fileFd >= 0)
+        take(fileFd, kind == EXCLUSIVE ? LOCK_EX : LOCK_SH, waitMs);
+}
+
+// Asks again soon, then less and less often.
+bool CScoreLock::take(int fd, int operation, int waitMs)
+{
     QElapsedTimer clock;
     clock.start();
     useconds_t pauseUs = 50;
     while (flock(fd, operation | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
-        if (errno != EWOULDBLOCK || clock.elapsed() >= waitMs) {
-            close(fd);
-            return;
-        }
+        if (errno != EWOULDBLOCK || clock.elapsed() >= waitMs)
+            return false;
         m_bWaited = true;
         usleep(pauseUs);
         pauseUs = std::min<useconds_t>(2 * pauseUs, 500);
     }
     m_nFd = fd;
+    return true;
 }
 
 CScoreLock::~CScoreLock()
 {
-    // Closing the file releases the lock.
-    if (m_nFd >= 0)
+    if (m_nFd < 0)
+        return;
+    // Closing the lock's own file releases the lock.
+    if (m_bOwnsFd)
         close(m_nFd);
+    else
+        flock(m_nFd, LOCK_UN);
 }

@@ -199,7 +199,7 @@ bool CScoreMng::SaveHiScore()
 {
     if (!openFolder())
         return failed(m_Folder.error());
-    const CScoreLock lock(m_Folder, CScoreLock::EXCLUSIVE);
+    const CScoreLock lock(m_Folder);
     return writeFile(fileBytes());
 }
 
@@ -263,9 +263,10 @@ bool CScoreMng::writeFile(const QByteArray &bytes)
 }
 
 // The table has a fixed size, so it is overwritten where it stands and never
-// cut: a reader sees no short file at any moment. What the write covers is
-// read first and put back should the write fail partway, so that a full
-// disk or a size limit leaves the old table, and the result is read back.
+// cut: a reader sees no short file at any moment, and none sees the bytes
+// change, for the table's own lock is held meanwhile. What the write covers
+// is read first and put back should the write fail partway, so that a full
+// disk or a size limit leaves the old table; the result is read back.
 bool CScoreMng::writeInPlace(const QByteArray &bytes)
 {
     const int fd = openat(m_Folder.fd(), m_Name.constData(),
@@ -277,22 +278,27 @@ bool CScoreMng::writeInPlace(const QByteArray &bytes)
         close(fd);
         return failed(EACCES);
     }
-    QByteArray old(bytes.size(), Qt::Uninitialized);
-    old.resize(readAt(fd, old.data(), old.size()));
-
-    qint64 written = 0;
-    bool ok = writeAll(fd, bytes.constData(), bytes.size(), &written) && fsync(fd) == 0;
-    int error = errno;
+    bool ok;
+    int error;
+    {
+        const CScoreLock lock(fd, CScoreLock::EXCLUSIVE);
+        QByteArray old(bytes.size(), Qt::Uninitialized);
+        old.resize(readAt(fd, old.data(), old.size()));
+        qint64 written = 0;
+        ok = writeAll(fd, bytes.constData(), bytes.size(), &written) && fsync(fd) == 0;
+        error = errno;
+        if (!ok) {
+            qint64 restored = 0;
+            writeAll(fd, old.constData(), qMin<qint64>(written, old.size()), &restored);
+            if (written > st.st_size)
+                (void)!ftruncate(fd, st.st_size);
+            fsync(fd);
+        }
+    }
     if (ok) {
         QByteArray back(bytes.size(), Qt::Uninitialized);
         ok = readAt(fd, back.data(), back.size()) == back.size() && back == bytes;
         error = EIO;
-    } else {
-        qint64 restored = 0;
-        writeAll(fd, old.constData(), qMin<qint64>(written, old.size()), &restored);
-        if (written > st.st_size)
-            (void)!ftruncate(fd, st.st_size);
-        fsync(fd);
     }
     close(fd);
     return ok ? kept() : failed(error);
@@ -302,7 +308,7 @@ bool CScoreMng::StoreHiScore(QString name, int score)
 {
     if (!openFolder())
         return failed(m_Folder.error());
-    const CScoreLock lock(m_Folder, CScoreLock::EXCLUSIVE);
+    const CScoreLock lock(m_Folder);
     // A file that is missing or does not load whole gives nothing better
     // than the table already in memory, which then stays.
     CScoreMng now(m_Folder, QFile::decodeName(m_Name));
@@ -373,11 +379,7 @@ bool CScoreMng::Save(QIODevice *file)
 
 bool CScoreMng::DownLoadHiScore()
 {
-    if (!openFolder())
-        return false;
-    // Waits for a copy that is rewriting the file in place.
-    const CScoreLock lock(m_Folder, CScoreLock::SHARED);
-    return loadFile();
+    return openFolder() && loadFile();
 }
 
 bool CScoreMng::loadFile()
@@ -390,14 +392,16 @@ bool CScoreMng::loadFile()
     return Load(&in) == 0;
 }
 
-// The records after the version. Where no lock keeps out a copy that
-// rewrites the file in place, they count only once two reads in a row
-// agree.
+// The records after the version. A copy that rewrites the file in place
+// holds the table's lock meanwhile; where that lock is not to be had (held
+// by someone else, a file system without it), the records count only once
+// two reads in a row agree.
 bool CScoreMng::readRecords(QByteArray *records)
 {
     QFile file;
     if (!OpenDataFile(&file))
         return false;
+    const CScoreLock lock(file.handle(), CScoreLock::SHARED);
     constexpr qint64 Size = FileBytes - 4;
     QByteArray last;
     for (int attempt = 0; attempt < 20; ++attempt) {

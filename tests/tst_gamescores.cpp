@@ -221,7 +221,7 @@ void TestGameScores::leftoverOfARunningSaveIsKept()
     const QStringList files{QStringLiteral("vemkoeasy.dat")};
     {
         // Another copy's lock: its own opening of the folder and the file.
-        const CScoreLock other(CScoreFolder::open(".vemko"), CScoreLock::EXCLUSIVE);
+        const CScoreLock other(CScoreFolder::open(".vemko"));
         QVERIFY(other.isLocked());
         QCOMPARE(CScoreFolder::open(".vemko").removeLeftovers(files), 0);
         QVERIFY(temp.exists());

@@ -219,7 +219,6 @@ private slots:
     void saveInFolderThatTakesNoNewFile_data();
     void saveInFolderThatTakesNoNewFile();
     void readOnlyFileIsLeftAlone();
-    void loadsDuringInPlaceRewritesAreWhole_data();
     void loadsDuringInPlaceRewritesAreWhole();
     void failedStoreKeepsTableAsOnDisk_data();
     void failedStoreKeepsTableAsOnDisk();
@@ -425,19 +424,11 @@ void TestScoreFiles::readOnlyFileIsLeftAlone()
     }
 }
 
-void TestScoreFiles::loadsDuringInPlaceRewritesAreWhole_data()
-{
-    QTest::addColumn<bool>("lockFile");
-    QTest::newRow("no lock file: the reads must agree") << false;
-    QTest::newRow("a lock file from before: the lock") << true;
-}
-
-// One copy rewrites the table in place (its folder takes no new file) over
-// and over, the other loads it meanwhile: every load is one of the two
-// whole tables, never a short or mixed one.
+// One copy rewrites the table in place (its folder takes no new file, not
+// even a lock file) over and over, the other loads it meanwhile: every load
+// is one of the two whole tables, never a short or mixed one.
 void TestScoreFiles::loadsDuringInPlaceRewritesAreWhole()
 {
-    QFETCH(bool, lockFile);
     if (!users::isRoot())
         QSKIP("needs root, to run as an ordinary user");
     Folder f;
@@ -448,8 +439,7 @@ void TestScoreFiles::loadsDuringInPlaceRewritesAreWhole()
     const QString tableA = text(a), tableB = text(b);
     QVERIFY(a.SaveHiScore());
     QCOMPARE(fileText(f.file()), tableA);
-    if (!lockFile)
-        QVERIFY(QFile::remove(f.file(QStringLiteral("scores.lock"))));
+    QVERIFY(QFile::remove(f.file(QStringLiteral("scores.lock"))));
     f.giveToPlayer();
     QVERIFY(setMode(f.dir, 0555));
 
@@ -590,7 +580,7 @@ void TestScoreFiles::lockNeverStopsAStore()
     f.giveToPlayer();
     if (kind == QLatin1String("killed")) {
         holder = std::make_unique<Background>(Player, [&](int ready) {
-            const CScoreLock held(CScoreFolder::open(f.dir), CScoreLock::EXCLUSIVE);
+            const CScoreLock held(CScoreFolder::open(f.dir));
             if (!held.isLocked())
                 _exit(1);
             sayReady(ready);
@@ -632,7 +622,7 @@ void TestScoreFiles::lockNeverStopsAStore()
             const CScoreFolder folder = CScoreFolder::open(f.dir);
             int bits = 0;
             {
-                const CScoreLock probe(folder, CScoreLock::EXCLUSIVE);
+                const CScoreLock probe(folder);
                 bits |= (probe.isLocked() ? 2 : 0) | (probe.hadToWait() ? 4 : 0);
             }
             CScoreMng mng(folder, QStringLiteral("vemkoeasy.dat"));
