@@ -130,6 +130,7 @@ private:
     void setGameOverMsg(QPainter *p);
     void registHiScoreData(bool hard);
     CScoreMng *getCurrentScoreMng();
+    void storeName();
 
     void createFish();
     void startRound(int x, int y);
@@ -141,8 +142,6 @@ private:
     void touchBestTimes();
     // The dip or lift of a tap in play.
     void tapInPlay();
-    // The name entry's OK: the name and its time go into the level's table.
-    void confirmName();
 
     // The keyboard: true when the game used the key.
     bool pressKey(const QKeyEvent *e);
