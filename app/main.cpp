@@ -13,7 +13,10 @@ int main(int argc, char **argv)
         CVemkoMainWin w(nullptr, nullptr, Qt::WindowFlags());
         a.setMainWidget(&w);
         QPEApplication::setInputMethodHint(&w, QPEApplication::AlwaysOff);
-        w.showMaximized();
+        // Shown at the size it chose for itself (the player's own from the
+        // last run, or the game at a whole scale that suits the screen):
+        // on a desktop, maximising is the player's choice, not the game's.
+        w.show();
         SoundPlayer::prepare();
         code = a.exec();
     }
