@@ -6,21 +6,58 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const QColor CFrameView::Border(16, 20, 28);
 
 namespace {
 
-// One row of the frame widened n times; n a constant, so that the inner
-// loop unrolls.
+void fillPixels(quint32 *out, int pixels, quint32 value)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; pixels >= 4; pixels -= 4, out += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+#endif
+    std::fill_n(out, pixels, value);
+}
+
+#if defined(__SSE2__)
+// Four frame pixels a b c d widened N times are N stores of four pixels,
+// each a shuffle of abcd: for N = 3, aaab bbcc cddd.
+template <int N> constexpr int lane(int store, int i)
+{
+    return (store * 4 + i) / N;
+}
+template <int N, int Store> inline void put(__m128i abcd, quint32 *out)
+{
+    constexpr int imm = lane<N>(Store, 0) | lane<N>(Store, 1) << 2 | lane<N>(Store, 2) << 4
+        | lane<N>(Store, 3) << 6;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4 * Store), _mm_shuffle_epi32(abcd, imm));
+}
+template <int N, int... Stores>
+inline void putAll(__m128i abcd, quint32 *out, std::integer_sequence<int, Stores...>)
+{
+    (put<N, Stores>(abcd, out), ...);
+}
+#endif
+
+// One row of the frame widened n times; n a constant, so that the loops
+// unroll.
 template <int N> void widen(const quint32 *src, quint32 *out, int pixels)
 {
-    for (int i = 0; i < pixels; ++i) {
-        const quint32 p = src[i];
-        for (int j = 0; j < N; ++j)
-            out[j] = p;
-        out += N;
-    }
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= pixels; i += 4, out += 4 * N)
+        putAll<N>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i)), out,
+                  std::make_integer_sequence<int, N>());
+#endif
+    for (; i < pixels; ++i, out += N)
+        std::fill_n(out, N, src[i]);
 }
 
 void widenBy(int n, const quint32 *src, quint32 *out, int pixels)
@@ -33,10 +70,8 @@ void widenBy(int n, const quint32 *src, quint32 *out, int pixels)
     case 5: widen<5>(src, out, pixels); break;
     case 6: widen<6>(src, out, pixels); break;
     default:
-        for (int i = 0; i < pixels; ++i) {
-            std::fill_n(out, n, src[i]);
-            out += n;
-        }
+        for (int i = 0; i < pixels; ++i, out += n)
+            fillPixels(out, n, src[i]);
         break;
     }
 }
@@ -95,26 +130,25 @@ void CFrameView::replicate(const QImage &frame, QImage *dest, const QRect &rect,
     const qsizetype bpl = dest->bytesPerLine();
     uchar *const bits = dest->bits();
     const int x0 = r.left(), x1 = r.right() + 1;
-    const size_t rowBytes = size_t(x1 - x0) * 4;
 
-    const quint32 *last = nullptr; // the row written last, and what it shows
-    int lastSource = -2;           // -1: border only
+    const quint32 *last = nullptr; // the last frame row written, and its source row
+    int lastSource = -1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         quint32 *d = reinterpret_cast<quint32 *>(bits + y * bpl);
-        const bool inBody = !body.isEmpty() && y >= body.top() && y <= body.bottom();
-        const int source = inBody ? (y - at.y()) / n : -1;
+        if (body.isEmpty() || y < body.top() || y > body.bottom()) {
+            fillPixels(d + x0, x1 - x0, border);
+            continue;
+        }
+        fillPixels(d + x0, body.left() - x0, border);
+        fillPixels(d + body.right() + 1, x1 - body.right() - 1, border);
+        const int source = (y - at.y()) / n;
         if (source == lastSource) {
-            std::memcpy(d + x0, last + x0, rowBytes);
+            std::memcpy(d + body.left(), last + body.left(), size_t(body.width()) * 4);
             last = d;
             continue;
         }
         last = d;
         lastSource = source;
-        if (!inBody) {
-            std::fill(d + x0, d + x1, border);
-            continue;
-        }
-        std::fill(d + x0, d + body.left(), border);
         const quint32 *s = reinterpret_cast<const quint32 *>(frame.constScanLine(source));
         quint32 *out = d + body.left();
         int left = body.width();
@@ -122,7 +156,7 @@ void CFrameView::replicate(const QImage &frame, QImage *dest, const QRect &rect,
         // A block cut by the rectangle's left edge.
         if (const int cut = (body.left() - at.x()) % n) {
             const int c = qMin(n - cut, left);
-            std::fill_n(out, c, s[sx++]);
+            fillPixels(out, c, s[sx++]);
             out += c;
             left -= c;
         }
@@ -131,20 +165,21 @@ void CFrameView::replicate(const QImage &frame, QImage *dest, const QRect &rect,
         out += whole * n;
         left -= whole * n;
         if (left > 0)
-            std::fill_n(out, left, s[sx + whole]);
-        std::fill(d + body.right() + 1, d + x1, border);
+            fillPixels(out, left, s[sx + whole]);
     }
 }
 
 void CFrameView::draw(QPainter *screen, const QImage &frame) const
 {
-    // Straight into the window's own pixels where the painter draws into
-    // an image at whole device pixels: one pass, and no copy of the frame
-    // at its shown size.
+    // From 2x on, straight into the window's own pixels where the painter
+    // draws into an image: one pass, and no copy of the frame at its shown
+    // size. That is several times faster than Qt's scaled drawImage, which
+    // works pixel by pixel (bench/frameScale); at 1x Qt's plain copy is
+    // the faster.
     QPaintEngine *engine = screen->paintEngine();
     QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
     const QTransform t = screen->deviceTransform();
-    if (m_nScale > 0 && device && device->devType() == QInternal::Image
+    if (m_nScale >= 2 && device && device->devType() == QInternal::Image
         && engine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale
         && qFuzzyCompare(t.m11(), m_dDpr) && qFuzzyCompare(t.m22(), m_dDpr)
         && (frame.format() == QImage::Format_RGB32
@@ -158,7 +193,8 @@ void CFrameView::draw(QPainter *screen, const QImage &frame) const
         }
     }
 
-    // Elsewhere Qt draws it: the border round the frame, then the frame.
+    // Elsewhere Qt draws it: the border round the frame, then the frame,
+    // whole pixels at any whole scale, smoothed only when shrunk.
     const QRectF all(QPointF(0, 0), QSizeF(m_DeviceSize) / m_dDpr);
     const QRectF shown(QPointF(m_Target.topLeft()) / m_dDpr, QSizeF(m_Target.size()) / m_dDpr);
     screen->save();
