@@ -20,10 +20,12 @@ int main(int argc, char **argv)
         SoundPlayer::prepare();
         code = a.exec();
     }
-    // Qt 6.4's Wayland platform now and then waits for ever for its event
-    // thread while the application object goes (seen under Weston), so on
-    // Wayland the process ends here: the window is gone and nothing is
-    // left to save.
+    // On Wayland, Qt 6.4's platform now and then never lets the application
+    // object go: its display waits for ever for its event thread, which in
+    // turn waits in libwayland for a read the main thread prepared and never
+    // made (about one close in twenty, under Weston and sway alike). The
+    // window is gone and the settings are written by now, so the process
+    // ends here with the event loop's code.
     if (a.isWayland()) {
         std::fflush(nullptr);
         std::_Exit(code);
