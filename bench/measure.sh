@@ -323,8 +323,9 @@ if [ -n "$scales" ]; then
             END {
                 for (si = 1; si <= 2; ++si) {
                     sc = si == 1 ? "title" : "play"
-                    printf "goal: CPU at %dx on the %s / minimal <= 1.5: %.3f-%.3f x over %d rounds: %s\n",
-                           s, sc, lo[sc], hi[sc], n[sc], hi[sc] <= 1.5 ? "met" : "MISSED"
+                    printf "goal: CPU at %dx %s / minimal <= 1.5: %.3f-%.3f x over %d rounds: %s\n",
+                           s, sc == "title" ? "on the title" : "in play", lo[sc], hi[sc], n[sc],
+                           hi[sc] <= 1.5 ? "met" : "MISSED"
                 }
             }' "$out/results-scaled-$scale"
     done
