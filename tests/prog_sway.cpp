@@ -226,18 +226,19 @@ private:
     {
         Shown shown;
         Window w;
+        // A grab may catch the window between sway's new size and the
+        // game's first frame at it: wait for them to agree.
         const bool seen = waitUntil([&] {
             w = sway.window();
             const QImage shot = sway.shot();
             shown = findShown(shot, w.rect);
             // Past the boot logo: the pond (unless a fish swims there).
-            return shown.scale == scale && shown.crisp
+            return shown.scale == scale && shown.crisp && shown.fits() && shown.centred()
+                && shown.content.size() == w.content
                 && at(shot, shown.frame.x() + scale, shown.frame.y() + 300 * scale) == Pond;
         }, 8000);
-        QVERIFY2(seen, qPrintable(shown.describe()));
-        QVERIFY2(shown.fits(), qPrintable(shown.describe()));
-        QVERIFY2(shown.centred(), qPrintable(shown.describe()));
-        QCOMPARE(shown.content.size(), w.content);
+        QVERIFY2(seen, qPrintable(shown.describe() + QStringLiteral(", given %1 x %2")
+                                      .arg(w.content.width()).arg(w.content.height())));
         const QImage a = sway.shot();
         QTest::qWait(500);
         const QImage b = sway.shot();
@@ -310,10 +311,22 @@ private slots:
         QVERIFY2(sway.ready(), qPrintable(sway.log()));
         for (int run = 1; run <= 5; ++run) {
             SwayGame game(sway, false);
-            QVERIFY(waitUntil([&] {
-                const Window w = sway.window();
-                return !game.running() || (w.found && findShown(sway.shot(), w.rect).crisp);
-            }, 15000));
+            Window w;
+            Shown shown;
+            const bool up = waitUntil([&] {
+                w = sway.window();
+                if (!w.found)
+                    return !game.running();
+                const QImage shot = sway.shot();
+                shown = findShown(shot, w.rect);
+                if (!shown.crisp)
+                    shot.save(sway.path("last.png"));
+                return !game.running() || shown.crisp;
+            }, 15000);
+            QVERIFY2(up, qPrintable(QStringLiteral("run %1: window %2 at %3,%4 %5x%6: %7")
+                                        .arg(run).arg(w.found).arg(w.rect.x()).arg(w.rect.y())
+                                        .arg(w.rect.width()).arg(w.rect.height())
+                                        .arg(shown.describe())));
             checkEnds(sway, game);
             if (QTest::currentTestFailed()) {
                 qWarning("failed in run %d of 5", run);

@@ -327,14 +327,14 @@ private:
     void checkScaledAndPlaying(Weston &weston, int scale)
     {
         Shown shown;
+        // A copy may catch the window between its new size and the game's
+        // first frame at it: wait for the two to agree.
         const bool seen = waitUntil([&] {
             const QImage shot = weston.shot();
             shown = findShown(shot, shot.rect());
-            return shown.scale == scale && shown.crisp;
+            return shown.scale == scale && shown.crisp && shown.fits() && shown.centred();
         }, 5000);
         QVERIFY2(seen, qPrintable(shown.describe()));
-        QVERIFY2(shown.fits(), qPrintable(shown.describe()));
-        QVERIFY2(shown.centred(), qPrintable(shown.describe()));
         const QImage a = weston.shot();
         QTest::qWait(600);
         const QImage b = weston.shot();
