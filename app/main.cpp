@@ -19,16 +19,18 @@ int main(int argc, char **argv)
         w.show();
         SoundPlayer::prepare();
         code = a.exec();
-    }
-    // On Wayland, Qt 6.4's platform now and then never lets the application
-    // object go: its display waits for ever for its event thread, which in
-    // turn waits in libwayland for a read the main thread prepared and never
-    // made (about one close in twenty, under Weston and sway alike). The
-    // window is gone and the settings are written by now, so the process
-    // ends here with the event loop's code.
-    if (a.isWayland()) {
-        std::fflush(nullptr);
-        std::_Exit(code);
+        // Qt 6.4's Wayland platform cannot always be taken down: now and
+        // then the window's destruction races the platform's event thread
+        // over a mutex that thread holds ("QMutex: destroying locked
+        // mutex"), and the display's waits for ever for that thread, which
+        // itself waits inside libwayland for a read that never comes (about
+        // one close in twenty each, under Weston and sway alike). The window
+        // is closed, the scores are saved when a name is stored and the
+        // window's size when it closes, so on Wayland the process ends here.
+        if (a.isWayland()) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
     }
     return code;
 }
