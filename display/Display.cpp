@@ -181,6 +181,32 @@ void CDisplay::DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title)
         renderList(now);
     }
     m_ListLayers.draw(p);
+
+    const QString notice = saveNotice(score);
+    if (!notice.isEmpty()) {
+        // Under the tenth row, where the list leaves the pond free.
+        p->setPen(QColor(176, 0, 0));
+        drawLine(p, 10, 308, m_SaveNoticeText, notice);
+    }
+}
+
+QString CDisplay::saveNotice(CScoreMng *score)
+{
+    switch (score->GetSaveFailure()) {
+    case CScoreMng::SAVE_KEPT:
+        return QString();
+    case CScoreMng::SAVE_NO_FOLDER:
+        return QStringLiteral("NOT SAVED: NO FOLDER");
+    case CScoreMng::SAVE_NOT_OWN_FOLDER:
+        return QStringLiteral("NOT SAVED: NOT YOUR FOLDER");
+    case CScoreMng::SAVE_READ_ONLY:
+        return QStringLiteral("NOT SAVED: READ-ONLY");
+    case CScoreMng::SAVE_DISK_FULL:
+        return QStringLiteral("NOT SAVED: DISK FULL");
+    case CScoreMng::SAVE_WRITE_ERROR:
+        break;
+    }
+    return QStringLiteral("NOT SAVED: WRITE ERROR");
 }
 
 bool CDisplay::ListContent::operator==(const ListContent &o) const

@@ -36,6 +36,9 @@ public:
     void drawNumber(QPainter *p, int value, int x, int y);
 
     void DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title);
+    // The line a best-times list shows under its table when the last name
+    // stored into it was not kept, and why; empty when it was kept.
+    static QString saveNotice(CScoreMng *score);
 
 private:
     void loadImages();
@@ -90,6 +93,7 @@ private:
     QStaticText m_CongratsText;
     QStaticText m_TitleNoticeText;
     QStaticText m_PresentsText;
+    QStaticText m_SaveNoticeText;
 };
 
 #endif

@@ -97,16 +97,16 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     m_bEasy = true;
 
     const QStringList scoreFiles{EasyScoreFile, HardScoreFile};
-    const QString dataDir = CScoreFolder::choose(scoreFiles);
-    CScoreFolder::removeLeftovers(dataDir, scoreFiles);
+    const CScoreFolder dataDir = CScoreFolder::choose(scoreFiles);
+    dataDir.removeLeftovers(scoreFiles);
 
     m_nWaitCount = TitleTicks;
 
     m_pStringDisp = new CStringDisplay;
 
-    m_pEasyScore = new CScoreMng(dataDir + QLatin1Char('/') + EasyScoreFile);
+    m_pEasyScore = new CScoreMng(dataDir, EasyScoreFile);
     m_pEasyScore->SetOrder(false);
-    m_pHardScore = new CScoreMng(dataDir + QLatin1Char('/') + HardScoreFile);
+    m_pHardScore = new CScoreMng(dataDir, HardScoreFile);
     m_pHardScore->SetOrder(false);
 
     if (!m_pEasyScore->DownLoadHiScore())
@@ -367,15 +367,8 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
         }
         break;
     case STATE_NAME_ENTRY:
-        if (m_pHiScoreReg->OnTap(x, y)) {
-            const int time = m_StopWatch.getClearTime();
-            CScoreMng *table = getCurrentScoreMng();
-            const QString name = m_pHiScoreReg->GetName();
-            table->StoreHiScore(name, time); // a failed save keeps the old file; play goes on
-            setNewGame();
-            m_nState = STATE_TITLE;
-            m_nWaitCount = BestTimesTicks;
-        }
+        if (m_pHiScoreReg->OnTap(x, y))
+            storeName();
         break;
     case STATE_HARD_BEST:
     case STATE_EASY_BEST:
@@ -560,6 +553,23 @@ void CGameWidget::registHiScoreData(bool hard)
     CScoreMng *table = hard ? m_pHardScore : m_pEasyScore;
     for (const DefaultResult &r : DefaultResults)
         table->RegistHiScore(QString::fromLatin1(r.name), r.score);
+}
+
+// The confirmed name goes into the level's table and its file. A name the
+// file did not take is not shown as kept: the table stays as the file has
+// it, and its best-times list says why (CDisplay); standard error says
+// where and what the system said. Play goes on either way.
+void CGameWidget::storeName()
+{
+    const int time = m_StopWatch.getClearTime();
+    CScoreMng *table = getCurrentScoreMng();
+    const QString name = m_pHiScoreReg->GetName();
+    if (!table->StoreHiScore(name, time))
+        qWarning("vemko2: the best time of %s was not kept: %s", qPrintable(name.trimmed()),
+                 qPrintable(table->GetSaveError()));
+    setNewGame();
+    m_nState = STATE_TITLE;
+    m_nWaitCount = BestTimesTicks;
 }
 
 CScoreMng *CGameWidget::getCurrentScoreMng()

@@ -123,6 +123,7 @@ private:
     void setGameOverMsg(QPainter *p);
     void registHiScoreData(bool hard);
     CScoreMng *getCurrentScoreMng();
+    void storeName();
 
     void createFish();
     void startRound(int x, int y);

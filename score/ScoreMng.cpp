@@ -1,10 +1,12 @@
 #include "score/ScoreMng.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,17 @@
 #include "score/ScoreLock.h"
 
 CScoreMng::CScoreMng(QString fileName)
-    : m_strFileName(fileName), m_nVersion(1), m_bOrder(true)
+    : m_strFileName(fileName), m_nVersion(1), m_bOrder(true),
+      m_Name(QFile::encodeName(QFileInfo(fileName).fileName())), m_bFolderGiven(false),
+      m_nSaveError(0)
+{
+    for (CScore *&slot : m_pScore)
+        slot = nullptr;
+}
+
+CScoreMng::CScoreMng(const CScoreFolder &folder, QString name)
+    : m_strFileName(folder.path() + QLatin1Char('/') + name), m_nVersion(1), m_bOrder(true),
+      m_Folder(folder), m_Name(QFile::encodeName(name)), m_bFolderGiven(true), m_nSaveError(0)
 {
     for (CScore *&slot : m_pScore)
         slot = nullptr;
@@ -97,81 +109,218 @@ void CScoreMng::InitHiScore()
     }
 }
 
-// The old file is replaced only by a complete new one: the bytes go to a
-// temporary file that is renamed over it on commit. Unbuffered, so that a
-// short write shows up in the byte count instead of being lost in a flush.
-// Only the table's own file is ever written: not what a link points at, not
-// a FIFO or device, and in place only as the last resort of a folder that
-// takes no new file.
-bool CScoreMng::SaveHiScore()
+namespace {
+
+bool writeAll(int fd, const char *data, qint64 size, qint64 *written)
 {
-    const QByteArray path = QFile::encodeName(m_strFileName);
-    struct stat before;
-    bool regular = false;
-    QByteArray linkTarget;
-    if (lstat(path.constData(), &before) == 0) {
-        if (S_ISLNK(before.st_mode)) {
-            // The table replaces the link itself, as a remove-then-create
-            // save would; QSaveFile would follow it and replace whatever it
-            // points at. Should the save fail, the link is put back.
-            char target[4096];
-            const ssize_t n = readlink(path.constData(), target, sizeof target);
-            if (n <= 0 || size_t(n) >= sizeof target || unlink(path.constData()) != 0)
-                return false;
-            linkTarget = QByteArray(target, n);
-        } else if (S_ISREG(before.st_mode)) {
-            // Its owner took every write permission away: leave it alone,
-            // whoever plays, root included.
-            if ((before.st_mode & 0222) == 0)
-                return false;
-            regular = true;
-        }
-        // A FIFO, socket or device node is replaced by the rename, never
-        // written to; a directory makes QSaveFile refuse.
-    }
-
-    QSaveFile file(m_strFileName);
-    // In a folder that takes no temporary file a regular file is written in
-    // place instead, and nothing else is.
-    file.setDirectWriteFallback(regular);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (written && !Save(&file)) {
-        file.cancelWriting();
-        written = false;
-    }
-    if (written)
-        written = file.commit();
-    if (!written) {
-        if (!linkTarget.isEmpty())
-            (void)!symlink(linkTarget.constData(), path.constData());
-        return false;
-    }
-
-    // Written in place the old table is already gone, and no rename proves
-    // the new one whole: read it back.
-    struct stat after;
-    if (regular && lstat(path.constData(), &after) == 0 && after.st_ino == before.st_ino
-        && after.st_dev == before.st_dev) {
-        QFile back(m_strFileName);
-        if (!OpenDataFile(&back))
+    *written = 0;
+    while (*written < size) {
+        const ssize_t n = pwrite(fd, data + *written, size_t(size - *written), *written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
-        back.seek(0);
-        return back.readAll() == fileBytes();
+        }
+        *written += n;
     }
     return true;
 }
 
+qint64 readAt(int fd, char *data, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, data + got, size_t(size - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+} // namespace
+
+bool CScoreMng::openFolder()
+{
+    if (!m_bFolderGiven)
+        m_Folder = CScoreFolder::open(QFileInfo(m_strFileName).path());
+    return m_Folder.isOpen();
+}
+
+bool CScoreMng::kept()
+{
+    m_nSaveError = 0;
+    return true;
+}
+
+bool CScoreMng::failed(int error)
+{
+    m_nSaveError = error ? error : EIO;
+    return false;
+}
+
+CScoreMng::SAVE_FAILURE CScoreMng::GetSaveFailure() const
+{
+    if (m_nSaveError == 0)
+        return SAVE_KEPT;
+    if (!m_Folder.isOpen() && m_Folder.isForeign())
+        return SAVE_NOT_OWN_FOLDER;
+    switch (m_nSaveError) {
+    case ENOENT:
+    case ENOTDIR:
+        return SAVE_NO_FOLDER;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SAVE_READ_ONLY;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return SAVE_DISK_FULL;
+    default:
+        return SAVE_WRITE_ERROR;
+    }
+}
+
+QString CScoreMng::GetSaveError() const
+{
+    if (m_nSaveError == 0)
+        return QString();
+    if (!m_Folder.isOpen())
+        return m_Folder.problem();
+    return m_strFileName + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(m_nSaveError));
+}
+
+bool CScoreMng::SaveHiScore()
+{
+    if (!openFolder())
+        return failed(m_Folder.error());
+    const CScoreLock lock(m_Folder);
+    return writeFile(fileBytes());
+}
+
+// The old file is replaced only by a complete new one: the bytes go to a
+// temporary file beside it, which reaches the disk before it is renamed
+// over the old one. Everything happens inside the open folder and follows
+// no link: a link in the table's place is replaced, not what it points at,
+// and so is a FIFO or device node; a folder there stays.
+bool CScoreMng::writeFile(const QByteArray &bytes)
+{
+    const int dir = m_Folder.fd();
+    struct stat old;
+    const bool exists = fstatat(dir, m_Name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool regular = exists && S_ISREG(old.st_mode);
+    // Its owner took every write permission away: leave it alone, whoever
+    // plays, root included.
+    if (regular && (old.st_mode & 0222) == 0)
+        return failed(EACCES);
+    if (exists && S_ISDIR(old.st_mode))
+        return failed(EISDIR);
+
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = CScoreFolder::temporaryName(m_Name);
+        fd = openat(dir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        // In a folder that takes no new file a regular table is written in
+        // place instead, and nothing else is.
+        if (regular && (error == EACCES || error == EPERM))
+            return writeInPlace(bytes);
+        return failed(error);
+    }
+    // The new table keeps the old one's permissions.
+    if (regular)
+        fchmod(fd, old.st_mode & 0777);
+    qint64 written = 0;
+    bool ok = writeAll(fd, bytes.constData(), bytes.size(), &written) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && renameat(dir, temp.constData(), dir, m_Name.constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlinkat(dir, temp.constData(), 0);
+        return failed(error);
+    }
+    // The rename reaches the disk with the folder. The new table is in
+    // place whatever this says.
+    fsync(dir);
+    return kept();
+}
+
+// The table has a fixed size, so it is overwritten where it stands and never
+// cut: a reader sees no short file at any moment, and none sees the bytes
+// change, for the table's own lock is held meanwhile. What the write covers
+// is read first and put back should the write fail partway, so that a full
+// disk or a size limit leaves the old table; the result is read back.
+bool CScoreMng::writeInPlace(const QByteArray &bytes)
+{
+    const int fd = openat(m_Folder.fd(), m_Name.constData(),
+                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return failed(EACCES);
+    }
+    bool ok;
+    int error;
+    {
+        const CScoreLock lock(fd, CScoreLock::EXCLUSIVE);
+        QByteArray old(bytes.size(), Qt::Uninitialized);
+        old.resize(readAt(fd, old.data(), old.size()));
+        qint64 written = 0;
+        ok = writeAll(fd, bytes.constData(), bytes.size(), &written) && fsync(fd) == 0;
+        error = errno;
+        if (!ok) {
+            qint64 restored = 0;
+            writeAll(fd, old.constData(), qMin<qint64>(written, old.size()), &restored);
+            if (written > st.st_size)
+                (void)!ftruncate(fd, st.st_size);
+            fsync(fd);
+        }
+    }
+    if (ok) {
+        QByteArray back(bytes.size(), Qt::Uninitialized);
+        ok = readAt(fd, back.data(), back.size()) == back.size() && back == bytes;
+        error = EIO;
+    }
+    close(fd);
+    return ok ? kept() : failed(error);
+}
+
 bool CScoreMng::StoreHiScore(QString name, int score)
 {
-    const CScoreLock lock(QFileInfo(m_strFileName).path());
-    CScoreMng now(m_strFileName);
-    now.SetOrder(m_bOrder);
+    if (!openFolder())
+        return failed(m_Folder.error());
+    const CScoreLock lock(m_Folder);
     // A file that is missing or does not load whole gives nothing better
     // than the table already in memory, which then stays.
-    if (now.DownLoadHiScore())
+    CScoreMng now(m_Folder, QFile::decodeName(m_Name));
+    now.SetOrder(m_bOrder);
+    if (now.loadFile())
         takeEntriesOf(now);
-    RegistHiScore(name, score);
-    return SaveHiScore();
+    now.copyEntriesOf(*this);
+    now.RegistHiScore(name, score);
+    if (!writeFile(now.fileBytes()))
+        return false;
+    takeEntriesOf(now);
+    return true;
 }
 
 void CScoreMng::takeEntriesOf(CScoreMng &other)
@@ -180,6 +329,18 @@ void CScoreMng::takeEntriesOf(CScoreMng &other)
     for (int i = 0; i < MaxRank; ++i) {
         m_pScore[i] = other.m_pScore[i];
         other.m_pScore[i] = nullptr;
+    }
+}
+
+void CScoreMng::copyEntriesOf(const CScoreMng &other)
+{
+    InitHiScore();
+    for (int i = 0; i < MaxRank; ++i) {
+        if (CScore *entry = other.m_pScore[i]) {
+            m_pScore[i] = new CScore;
+            m_pScore[i]->SetName(entry->GetName());
+            m_pScore[i]->SetScore(entry->GetScore());
+        }
     }
 }
 
@@ -218,14 +379,42 @@ bool CScoreMng::Save(QIODevice *file)
 
 bool CScoreMng::DownLoadHiScore()
 {
-    QFile file(m_strFileName);
-    if (!file.exists())
+    return openFolder() && loadFile();
+}
+
+bool CScoreMng::loadFile()
+{
+    QByteArray records;
+    if (!readRecords(&records))
         return false;
+    QBuffer in(&records);
+    in.open(QIODevice::ReadOnly);
+    return Load(&in) == 0;
+}
+
+// The records after the version. A copy that rewrites the file in place
+// holds the table's lock meanwhile; where that lock is not to be had (held
+// by someone else, a file system without it), the records count only once
+// two reads in a row agree.
+bool CScoreMng::readRecords(QByteArray *records)
+{
+    QFile file;
     if (!OpenDataFile(&file))
         return false;
-    const int result = Load(&file);
-    file.close();
-    return result == 0;
+    const CScoreLock lock(file.handle(), CScoreLock::SHARED);
+    constexpr qint64 Size = FileBytes - 4;
+    QByteArray last;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!file.seek(4))
+            return false;
+        const QByteArray now = file.read(Size);
+        if (attempt > 0 && now == last) {
+            *records = now;
+            return true;
+        }
+        last = now;
+    }
+    return false;
 }
 
 // Only a regular file is read (through a link, too): a FIFO would block the
@@ -235,15 +424,20 @@ bool CScoreMng::DownLoadHiScore()
 // even that open of a swapped-in FIFO from waiting for a writer.
 bool CScoreMng::OpenDataFile(QFile *file)
 {
-    const QByteArray path = QFile::encodeName(file->fileName());
-    struct stat st;
-    if (stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!m_Folder.isOpen())
         return false;
-    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int dir = m_Folder.fd();
+    struct stat st;
+    if (fstatat(dir, m_Name.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = openat(dir, m_Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    // Unbuffered: every read goes to the file, none is answered from a
+    // buffer of an earlier one.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        || !file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
         close(fd);
         return false;
     }
@@ -255,7 +449,7 @@ bool CScoreMng::OpenDataFile(QFile *file)
     return true;
 }
 
-int CScoreMng::Load(QFile *file)
+int CScoreMng::Load(QIODevice *file)
 {
     for (int i = 0; i < MaxRank; ++i) {
         char record[RecordBytes];

@@ -1,243 +1,26 @@
-// The running game and its score files: started where the files are hostile
-// or the working folder takes no scores, after a save was cut off, and two
-// copies at once. Copies of the game are this program run with "--child":
-// it builds the game widget in its working folder and takes commands on
-// standard input (see runChild).
+// The running game and its score files: started where the files are hostile,
+// where the working folder takes no scores or is not the player's own, after
+// a save was cut off, and two copies at once. Copies of the game are this
+// program run with "--child" (tests/support/gamecopies.h).
 #include <QDirIterator>
 #include <QFile>
-#include <QLockFile>
-#include <QProcess>
 
-#include <iostream>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/gameWidget.h"
-#include "objects/fish.h"
+#include "score/ScoreFolder.h"
+#include "score/ScoreLock.h"
 #include "score/ScoreMng.h"
-#include "score/stopwatch.h"
 #include "tests/support/TestGameWidget.h"
-#include "tests/support/stylus.h"
+#include "tests/support/gamecopies.h"
 #include "testsupport.h"
 
 namespace {
 
-using S = CGameWidget;
-using stylus::tap;
-
-const uid_t Nobody = 65534;
-
-bool isRoot()
-{
-    return geteuid() == 0;
-}
-
-// Whether a copy can be started as `nobody` (root in a container may not
-// have that user mapped, and setpriv must be there).
-bool canRunAsNobody()
-{
-    if (!isRoot())
-        return true;
-    return QProcess::execute(QStringLiteral("setpriv"),
-                             {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                              QStringLiteral("--clear-groups"), QStringLiteral("true")})
-           == 0;
-}
-
-// Plays a round on the chosen level to the clear screen: every fish lies
-// wholly over the scoop at the lift.
-void winRound(CTestGameWidget &w, bool hard)
-{
-    w.setState(S::STATE_TITLE);
-    if (w.levelSelector().IsHardSelected() != hard)
-        tap(w, hard ? 150 : 90, 220);
-    tap(w, 100, 249);
-    stylus::drag(w, 124, 124);
-    for (int i = 0; i < 15; ++i)
-        w.fish(i)->setVisible(false);
-    tap(w, 5, 5);
-    for (int i = 0; i < 15; ++i) {
-        CFish *f = w.fish(i);
-        w.setUpWHFish(f);
-        f->setWay(0);
-        f->setRealPos(90, 100);
-        f->setVisible(true);
-    }
-    tap(w, 5, 5);
-}
-
-// Clears a round in `seconds` and types `name` (capitals) on the keyboard.
-bool storeName(CTestGameWidget &w, bool hard, const QString &name, int seconds)
-{
-    winRound(w, hard);
-    if (w.state() != S::STATE_CLEARED)
-        return false;
-    w.stopWatch().setInstants(1000, 1000 + seconds);
-    tap(w, 120, 160);
-    if (w.state() != S::STATE_NAME_ENTRY)
-        return false;
-    for (const QChar c : name) {
-        const int i = c.unicode() - 'A';
-        tap(w, 15 + 40 * (i % 6), 105 + 30 * (i / 6));
-    }
-    tap(w, 105, 270); // OK
-    return w.state() == S::STATE_TITLE;
-}
-
-QString tableText(CScoreMng *t)
-{
-    QString out;
-    QString name;
-    int score = 0;
-    for (int r = 1; t->GetHiScore(r, &name, &score); ++r)
-        out += name + QLatin1Char('|') + QString::number(score) + QLatin1Char('\n');
-    return out;
-}
-
-// Commands: "store easy|hard NAME SECONDS" answers "stored" or "failed";
-// "table easy|hard" answers the table, one "NAME|score" line a rank, then
-// "end"; "quit" ends the copy. "ready" is said once the widget stands.
-int runChild()
-{
-    CTestGameWidget w;
-    std::cout << "ready" << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
-        const bool hard = words.value(1) == QLatin1String("hard");
-        if (words.value(0) == QLatin1String("store") && words.size() == 4) {
-            const bool ok = storeName(w, hard, words[2], words[3].toInt());
-            std::cout << (ok ? "stored" : "failed") << std::endl;
-        } else if (words.value(0) == QLatin1String("table")) {
-            std::cout << tableText(hard ? w.hardScore() : w.easyScore()).toStdString() << "end"
-                      << std::endl;
-        } else if (words.value(0) == QLatin1String("quit")) {
-            return 0;
-        }
-    }
-    return 0;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-QString fileTable(const QString &path)
-{
-    CScoreMng t(path);
-    t.SetOrder(false);
-    if (!t.DownLoadHiScore())
-        return QStringLiteral("(no whole table)");
-    return tableText(&t);
-}
-
-// One running copy of the game, in its own process.
-class Copy
-{
-public:
-    // Starts a copy in `workDir` with the given home folder, as `nobody`
-    // when asked and the test runs as root.
-    Copy(const QString &workDir, const QString &home, bool asNobody = false)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        QDir().mkpath(home + QStringLiteral("/run"));
-        chmod(QFile::encodeName(home + QStringLiteral("/run")).constData(), 0700);
-        m_proc.setProcessEnvironment(env);
-        m_proc.setWorkingDirectory(workDir);
-        m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-        const QString self = QCoreApplication::applicationFilePath();
-        if (asNobody && isRoot()) {
-            chown(QFile::encodeName(home + QStringLiteral("/run")).constData(), Nobody, Nobody);
-            m_proc.start(QStringLiteral("setpriv"),
-                         {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                          QStringLiteral("--clear-groups"), self, QStringLiteral("--child")});
-        } else {
-            m_proc.start(self, {QStringLiteral("--child")});
-        }
-    }
-    ~Copy()
-    {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(5000);
-        }
-    }
-
-    // The next line the copy says, or an empty string after ten seconds.
-    QString line()
-    {
-        while (!m_proc.canReadLine()) {
-            if (!m_proc.waitForReadyRead(10000))
-                return QString();
-        }
-        return QString::fromLocal8Bit(m_proc.readLine()).trimmed();
-    }
-    void send(const QString &command) { m_proc.write((command + QLatin1Char('\n')).toLocal8Bit()); }
-    QString ask(const QString &command)
-    {
-        send(command);
-        return line();
-    }
-    QString table(const QString &level)
-    {
-        send(QStringLiteral("table ") + level);
-        QString out;
-        for (QString l = line(); l != QLatin1String("end"); l = line()) {
-            if (l.isEmpty() && m_proc.state() == QProcess::NotRunning)
-                return QStringLiteral("(copy ended)");
-            out += l + QLatin1Char('\n');
-        }
-        return out;
-    }
-    bool quit()
-    {
-        send(QStringLiteral("quit"));
-        return m_proc.waitForFinished(10000) && m_proc.exitStatus() == QProcess::NormalExit
-               && m_proc.exitCode() == 0;
-    }
-
-private:
-    QProcess m_proc;
-};
-
-// A temporary folder with a working folder and a home folder in it, which
-// `nobody` may enter; permissions are set back on the way out.
-struct Place {
-    QTemporaryDir tmp;
-    QString work = tmp.filePath(QStringLiteral("work"));
-    QString home = tmp.filePath(QStringLiteral("home"));
-    Place()
-    {
-        QDir().mkdir(work);
-        QDir().mkdir(home);
-        chmod(QFile::encodeName(tmp.path()).constData(), 0755);
-    }
-    ~Place()
-    {
-        QDirIterator it(tmp.path(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            chmod(QFile::encodeName(it.next()).constData(), 0755);
-    }
-    void giveToNobody()
-    {
-        if (!isRoot())
-            return;
-        QDirIterator it(tmp.path(), QDir::AllEntries | QDir::Hidden | QDir::System
-                                        | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            lchown(QFile::encodeName(it.next()).constData(), Nobody, Nobody);
-    }
-};
+using namespace gamecopies;
+using users::Other;
+using users::Player;
+using users::setMode;
 
 } // namespace
 
@@ -267,7 +50,7 @@ void TestGameScores::specialFilesDoNotStopTheStart()
                      QFile::encodeName(dir + "/vemkohard.dat").constData()),
              0);
 
-    Copy game(p.work, p.home);
+    Copy game(p.work, p.run, {p.home});
     QVERIFY2(game.line() == QLatin1String("ready"), "the game did not start");
     for (const char *level : {"easy", "hard"})
         QVERIFY(game.table(QLatin1String(level)).startsWith(QLatin1String("OXU|240\nPLOMA|270\n")));
@@ -279,66 +62,118 @@ void TestGameScores::specialFilesDoNotStopTheStart()
 void TestGameScores::scoresFindAFolder_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<bool>("asNobody");
     QTest::addColumn<bool>("inHome");
-    QTest::newRow("writable working folder") << "plain" << false << false;
-    QTest::newRow("a file named .vemko") << "vemko-is-file" << false << true;
-    QTest::newRow("working folder not writable") << "work-readonly" << true << true;
-    QTest::newRow(".vemko not writable, holds no table") << "vemko-readonly" << true << true;
-    QTest::newRow(".vemko not writable, its table is") << "vemko-readonly-table" << true << false;
+    // What standard error says about the working folder's .vemko, if
+    // anything: why it was passed over.
+    QTest::addColumn<QString>("why");
+    QTest::newRow("writable working folder") << "plain" << false << "";
+    QTest::newRow("a file named .vemko") << "vemko-is-file" << true << "";
+    QTest::newRow("working folder not writable") << "work-readonly" << true << "";
+    QTest::newRow(".vemko not writable, holds no table") << "vemko-readonly" << true << "";
+    QTest::newRow(".vemko not writable, its table is") << "vemko-readonly-table" << false << "";
+    QTest::newRow(".vemko of another user in a shared folder")
+        << "foreign" << true << "it belongs to another user";
+    QTest::newRow("own .vemko, group-writable") << "group-writable" << true
+                                                << "others may write to it";
+    QTest::newRow("own .vemko, world-writable") << "world-writable" << true
+                                                << "others may write to it";
+    QTest::newRow(".vemko a link of another user's to the player's folder")
+        << "foreign-link" << true << "it is a link of another user's";
+    QTest::newRow("own link to a folder of another user's")
+        << "link-to-foreign" << true << "it leads to a folder of another user's";
+    QTest::newRow("own link to an own folder") << "own-link" << false << "";
 }
 
-// Where a stored name goes: the working folder's .vemko where it can take
-// the table, the home folder's otherwise; never nowhere.
+// Where a stored name goes: the working folder's .vemko where it is the
+// player's own and can take the table, the home folder's otherwise; never
+// nowhere, and never into a folder someone else may write. A folder passed
+// over as not the player's own is said, in one line, and left untouched.
 void TestGameScores::scoresFindAFolder()
 {
     QFETCH(QString, setup);
-    QFETCH(bool, asNobody);
     QFETCH(bool, inHome);
-    if (asNobody && !canRunAsNobody())
-        QSKIP("cannot run as the ordinary user nobody (65534) here");
+    QFETCH(QString, why);
+    if (!users::canRunAs(Player))
+        QSKIP("needs root and setpriv, to run as ordinary users");
     Place p;
     const QString workDir = p.work + QStringLiteral("/.vemko");
     const QString homeDir = p.home + QStringLiteral("/.vemko");
+    const QString elsewhere = p.tmp.filePath(QStringLiteral("elsewhere"));
     const QString defaults = QStringLiteral(VEMKO_TEST_DATA "/scores/defaults.dat");
+    const QByteArray vemko = QFile::encodeName(workDir);
+    QVERIFY(p.giveTo(Player));
     if (setup == QLatin1String("vemko-is-file")) {
         QVERIFY(QFile::copy(defaults, workDir));
     } else if (setup.startsWith(QLatin1String("vemko-readonly"))) {
         QVERIFY(QDir().mkdir(workDir));
         if (setup.endsWith(QLatin1String("table")))
             QVERIFY(QFile::copy(defaults, workDir + "/vemkoeasy.dat"));
+    } else if (setup == QLatin1String("foreign") || setup == QLatin1String("world-writable")
+               || setup == QLatin1String("group-writable")) {
+        QVERIFY(QDir().mkdir(workDir));
+    } else if (setup.contains(QLatin1String("link"))) {
+        QVERIFY(QDir().mkdir(elsewhere));
+        QCOMPARE(symlink(QFile::encodeName(elsewhere).constData(), vemko.constData()), 0);
     }
-    if (asNobody)
-        p.giveToNobody();
+    QVERIFY(p.giveTo(Player));
+    // The shared cases: a working folder like /tmp, where anyone may make
+    // things, and in it what the other user made.
+    if (setup == QLatin1String("foreign") || setup == QLatin1String("foreign-link"))
+        QVERIFY(setMode(p.work, 01777));
+    if (setup == QLatin1String("foreign")) {
+        QVERIFY(users::give(workDir, Other));
+        QVERIFY(setMode(workDir, 0777));
+    }
+    if (setup == QLatin1String("foreign-link"))
+        QCOMPARE(lchown(vemko.constData(), Other, Other), 0);
+    if (setup == QLatin1String("link-to-foreign"))
+        QVERIFY(users::give(elsewhere, Other));
+    if (setup == QLatin1String("world-writable"))
+        QVERIFY(setMode(workDir, 0777));
+    if (setup == QLatin1String("group-writable"))
+        QVERIFY(setMode(workDir, 0775));
     if (setup == QLatin1String("work-readonly"))
-        QCOMPARE(chmod(QFile::encodeName(p.work).constData(), 0555), 0);
-    if (setup.startsWith(QLatin1String("vemko-readonly"))) {
-        if (QFile::exists(workDir + "/vemkoeasy.dat"))
-            QCOMPARE(chmod(QFile::encodeName(workDir + "/vemkoeasy.dat").constData(), 0644), 0);
-        QCOMPARE(chmod(QFile::encodeName(workDir).constData(), 0555), 0);
-    }
+        QVERIFY(setMode(p.work, 0555));
+    if (setup.startsWith(QLatin1String("vemko-readonly")))
+        QVERIFY(setMode(workDir, 0555));
     const QStringList workBefore = QDir(p.work).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList vemkoBefore = QDir(workDir).entryList(QDir::AllEntries | QDir::Hidden);
 
-    Copy game(p.work, p.home, asNobody);
+    Copy game(p.work, p.run, p.as(Player));
     QVERIFY2(game.line() == QLatin1String("ready"), "the game did not start");
     QCOMPARE(game.ask(QStringLiteral("store easy KEPT 30")), QStringLiteral("stored"));
     const QString inMemory = game.table(QStringLiteral("easy"));
     QVERIFY(game.quit());
 
-    const QString file = (inHome ? homeDir : workDir) + QStringLiteral("/vemkoeasy.dat");
-    QCOMPARE(fileTable(file), inMemory);
+    const QString kept = inHome ? homeDir
+                         : setup == QLatin1String("own-link") ? elsewhere
+                                                               : workDir;
+    QCOMPARE(fileTable(kept + QStringLiteral("/vemkoeasy.dat")), inMemory);
     QVERIFY(inMemory.startsWith(QLatin1String("KEPT  |30\nOXU|240\n")));
     if (inHome) {
         QCOMPARE(QDir(p.work).entryList(QDir::AllEntries | QDir::Hidden), workBefore);
+        QCOMPARE(QDir(workDir).entryList(QDir::AllEntries | QDir::Hidden), vemkoBefore);
         if (setup == QLatin1String("vemko-is-file"))
             QCOMPARE(readAll(workDir), readAll(defaults));
+        if (setup.contains(QLatin1String("link")))
+            QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
+                                            | QDir::NoDotAndDotDot));
     } else {
         QVERIFY(!QFileInfo::exists(homeDir));
+    }
+    const QStringList said = game.gameMessages();
+    if (why.isEmpty()) {
+        QCOMPARE(said, QStringList());
+    } else {
+        QCOMPARE(said, QStringList{QStringLiteral("vemko2: not using %1: %2; the best times are "
+                                                  "kept in %3")
+                                       .arg(workDir, why, homeDir)});
     }
 }
 
 // Temporary files of saves that were cut off go at the next start; nothing
-// else in the folder is touched.
+// else in the folder is touched, not even a file named like one that is
+// not the player's own.
 void TestGameScores::leftoversOfCutSavesAreRemovedAtStart()
 {
     ScopedWorkDir wd;
@@ -347,10 +182,12 @@ void TestGameScores::leftoversOfCutSavesAreRemovedAtStart()
     const QStringList kept = {"vemkoeasy.dat",         "vemkoeasy.dat.bak",
                               "vemkoeasy.dat.JiDIGRx", "vemkoeasy.dat.JiDIG",
                               "notes.dat.JiDIGR",      "vemkoeasyXdat.JiDIGR",
-                              "vemkohard.dat.-_+Q=8"};
+                              "vemkohard.dat.-_+Q=8",  "vemkohard.dat.Others"};
     for (const QString &name : leftovers + kept)
         QVERIFY(QFile::copy(QStringLiteral(VEMKO_TEST_DATA "/scores/defaults.dat"),
                             ".vemko/" + name));
+    if (users::isRoot())
+        QVERIFY(users::give(QStringLiteral(".vemko/vemkohard.dat.Others"), Other));
     QVERIFY(QDir().mkdir(".vemko/vemkohard.dat.ABCDEF"));
     QVERIFY(QFile::link(wd.file("outside"), ".vemko/vemkoeasy.dat.QWERTY"));
     QFile outside(wd.file("outside"));
@@ -359,8 +196,11 @@ void TestGameScores::leftoversOfCutSavesAreRemovedAtStart()
 
     CTestGameWidget w;
     QStringList expected = kept;
+    if (!users::isRoot())
+        expected.removeOne(QStringLiteral("vemkohard.dat.Others"));
     expected << "vemkohard.dat.ABCDEF"
-             << "vemkoeasy.dat.QWERTY";
+             << "vemkoeasy.dat.QWERTY"
+             << "scores.lock";
     expected.sort();
     QCOMPARE(QDir(".vemko").entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                           | QDir::NoDotAndDotDot,
@@ -375,17 +215,18 @@ void TestGameScores::leftoverOfARunningSaveIsKept()
 {
     ScopedWorkDir wd;
     QVERIFY(QDir().mkdir(".vemko"));
-    QLockFile other(wd.file(".vemko/vemko.lock"));
-    QVERIFY(other.tryLock(0));
     QFile temp(".vemko/vemkoeasy.dat.AbCdEf");
     QVERIFY(temp.open(QIODevice::WriteOnly));
     temp.close();
+    const QStringList files{QStringLiteral("vemkoeasy.dat")};
     {
-        CTestGameWidget w;
+        // Another copy's lock: its own opening of the folder and the file.
+        const CScoreLock other(CScoreFolder::open(".vemko"));
+        QVERIFY(other.isLocked());
+        QCOMPARE(CScoreFolder::open(".vemko").removeLeftovers(files), 0);
         QVERIFY(temp.exists());
     }
-    other.unlock();
-    CTestGameWidget again;
+    QCOMPARE(CScoreFolder::open(".vemko").removeLeftovers(files), 1);
     QVERIFY(!temp.exists());
 }
 
@@ -395,7 +236,7 @@ void TestGameScores::leftoverOfARunningSaveIsKept()
 void TestGameScores::twoCopiesKeepBothNames()
 {
     Place p;
-    Copy a(p.work, p.home), b(p.work, p.home);
+    Copy a(p.work, p.run, {p.home}), b(p.work, p.run, {p.home});
     QCOMPARE(a.line(), QStringLiteral("ready"));
     QCOMPARE(b.line(), QStringLiteral("ready"));
     const QString file = p.work + QStringLiteral("/.vemko/vemkoeasy.dat");
@@ -430,17 +271,6 @@ void TestGameScores::twoCopiesKeepBothNames()
     QVERIFY(!QFile::exists(p.work + QStringLiteral("/.vemko/vemkohard.dat")));
 }
 
-int main(int argc, char **argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool child = argc > 1 && qstrcmp(argv[1], "--child") == 0;
-    QPEApplication app(argc, argv, QPEApplication::GuiClient);
-    if (child)
-        return runChild();
-    TestGameScores tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+VEMKO_COPIES_MAIN(TestGameScores, [] {})
 
 #include "tst_gamescores.moc"

@@ -294,7 +294,7 @@ void TestScoreMng::saveReplacesOldFile()
     fillDefaults(mng);
     QVERIFY(mng.SaveHiScore());
     QCOMPARE(readAll(path), readAll(corpus(QStringLiteral("defaults.dat"))));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"table.dat"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"scores.lock", "table.dat"}));
 }
 
 void TestScoreMng::saveIntoMissingDirectoryFails()
@@ -320,7 +320,7 @@ void TestScoreMng::failedWriteKeepsOldFile()
     // 50 bytes cut the save off in the fifth record.
     QCOMPARE(saveUnderFileSizeLimit(mng, 50), 0);
     QCOMPARE(readAll(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"table.dat"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"scores.lock", "table.dat"}));
 
     // The same child with room enough saves, so the limit is what failed.
     QCOMPARE(saveUnderFileSizeLimit(mng, 200), 1);
@@ -512,8 +512,9 @@ void TestScoreMng::storeStartsFromTheFile()
     QVERIFY(back.DownLoadHiScore());
     QCOMPARE(scores(back), scores(mine));
     QCOMPARE(names(back), names(mine));
-    // The lock is gone with the store.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vemkoeasy.dat"});
+    // Nothing but the table and the lock's file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"scores.lock", "vemkoeasy.dat"}));
 }
 
 QTEST_GUILESS_MAIN(TestScoreMng)
