@@ -270,7 +270,8 @@ private slots:
         Sway sway;
         QVERIFY2(sway.ready(), qPrintable(sway.log()));
         SwayGame game(sway, true);
-        QVERIFY(waitUntil([&] { return sway.window().found || !game.running(); }, 15000));
+        // As slow as on Weston now and then (see prog_wayland.cpp).
+        QVERIFY(waitUntil([&] { return sway.window().found || !game.running(); }, 60000));
         QVERIFY2(game.running(), qPrintable(game.errors()));
         // The whole output but sway's title bar and border: 2x on 1024 x 768.
         checkShown(sway, 2);
@@ -322,7 +323,7 @@ private slots:
                 if (!shown.crisp)
                     shot.save(sway.path("last.png"));
                 return !game.running() || shown.crisp;
-            }, 15000);
+            }, 60000);
             QVERIFY2(up, qPrintable(QStringLiteral("run %1: window %2 at %3,%4 %5x%6: %7")
                                         .arg(run).arg(w.found).arg(w.rect.x()).arg(w.rect.y())
                                         .arg(w.rect.width()).arg(w.rect.height())

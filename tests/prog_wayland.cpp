@@ -227,15 +227,22 @@ QPoint findTitle(const QImage &img)
 
 bool found(QPoint p) { return p.x() >= 0; }
 
-// Polls until the window is up and shows the title; gives its frame.
-bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame)
+// Polls until the window is up and shows the title; gives its frame, or
+// in why what was seen instead. A first window usually comes within 0.2 s,
+// but now and then only after 10 to 25 s on a busy machine without a GPU:
+// Qt's Wayland platform sets up Mesa's software EGL for it (to choose its
+// title bar), and Mesa first visits every CPU to learn their caches.
+bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame, QString *why = nullptr)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && game.running()) {
-        const Info info = weston.info();
+    Info info;
+    QImage shot;
+    while (t.elapsed() < 60000 && game.running()) {
+        info = weston.info();
         if (info.toplevels.size() == 1) {
-            const QPoint f = findTitle(weston.shot());
+            shot = weston.shot();
+            const QPoint f = findTitle(shot);
             if (found(f)) {
                 *top = info.toplevels.first();
                 *frame = f;
@@ -243,6 +250,17 @@ bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame)
             }
         }
         QTest::qWait(100);
+    }
+    if (why) {
+        *why = QStringLiteral("after %1 ms: game %2 (exit %3), %4 windows, last picture %5 x %6, %7; %8")
+                   .arg(t.elapsed())
+                   .arg(game.running() ? QStringLiteral("running") : QStringLiteral("ended"))
+                   .arg(game.process().exitCode())
+                   .arg(info.toplevels.size())
+                   .arg(shot.width())
+                   .arg(shot.height())
+                   .arg(findShown(shot, shot.rect()).describe())
+                   .arg(game.errors());
     }
     return false;
 }
@@ -360,8 +378,9 @@ private slots:
             WestonGame game(weston);
             Toplevel top;
             QPoint frame;
-            QVERIFY2(waitForTitle(weston, game, &top, &frame),
-                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(game.errors())));
+            QString why;
+            QVERIFY2(waitForTitle(weston, game, &top, &frame, &why),
+                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(why)));
             if (run == 1) {
                 // The handheld's frame wrapped only in Qt's title bar and
                 // thin borders.
@@ -388,7 +407,8 @@ private slots:
         WestonGame game(weston);
         Toplevel top;
         QPoint frame;
-        QVERIFY2(waitForTitle(weston, game, &top, &frame), qPrintable(game.errors()));
+        QString why;
+        QVERIFY2(waitForTitle(weston, game, &top, &frame, &why), qPrintable(why));
         const auto gauge = [frame](int x) {
             return [frame, x](const QImage &img) {
                 return at(img, frame.x() + x, frame.y() + 10) == GaugeTop;
@@ -444,7 +464,8 @@ private slots:
         WestonGame game(weston, true);
         Toplevel top;
         QPoint frame;
-        QVERIFY2(waitForTitle(weston, game, &top, &frame), qPrintable(game.errors()));
+        QString why;
+        QVERIFY2(waitForTitle(weston, game, &top, &frame, &why), qPrintable(why));
         const Toplevel normal = top;
         QTest::qWait(300); // the start's own configures are over
 

@@ -8,5 +8,5 @@ target_include_directories(prog_sway PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(prog_sway PRIVATE VEMKO2_BINARY="$<TARGET_FILE:vemko2>")
 add_dependencies(prog_sway vemko2)
 add_test(NAME sway_program COMMAND prog_sway)
-set_tests_properties(sway_program PROPERTIES LABELS program TIMEOUT 240
+set_tests_properties(sway_program PROPERTIES LABELS program TIMEOUT 600
   ENVIRONMENT "VEMKO_SOUND=none")

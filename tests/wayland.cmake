@@ -22,5 +22,5 @@ target_compile_definitions(prog_wayland PRIVATE
   WESTON_CONTROL_MODULE="$<TARGET_FILE:weston_control>")
 add_dependencies(prog_wayland vemko2 weston_control)
 add_test(NAME wayland_program COMMAND prog_wayland)
-set_tests_properties(wayland_program PROPERTIES LABELS program TIMEOUT 240
+set_tests_properties(wayland_program PROPERTIES LABELS program TIMEOUT 600
   ENVIRONMENT "VEMKO_SOUND=none")
