@@ -57,7 +57,8 @@ bool pixelIs(xcb_connection_t *c, xcb_window_t w, int x, int y, uint32_t rgb)
     return same;
 }
 
-// The mapped 240 x 320 top-level window that belongs to pid, or 0.
+// The mapped top-level window of at least 240 x 320 that belongs to pid,
+// or 0 (the game opens larger on a large screen or at a kept size).
 xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, xcb_atom_t pidAtom, pid_t pid)
 {
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
@@ -80,7 +81,7 @@ xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, xcb_atom_t pidAt
         std::free(attr);
         xcb_get_geometry_reply_t *geo =
             xcb_get_geometry_reply(c, xcb_get_geometry(c, kids[i]), nullptr);
-        const bool size = geo && geo->width == 240 && geo->height == 320;
+        const bool size = geo && geo->width >= 240 && geo->height >= 320;
         std::free(geo);
         if (viewable && size)
             found = kids[i];

@@ -10,13 +10,16 @@
 #     the round's first lift, whose cue is heard on the null sink;
 #   - time from the start of the process to its first frame on the screen,
 #     the median of LAUNCHES fresh starts of each (bench/firstFrame);
-#   - the tick period over TICKS ticks (bench/tickPeriod).
+#   - the tick period over TICKS ticks (bench/tickPeriod);
+#   - the same CPU figures with both windows at 2x and 4x the game's size
+#     (480 x 640, 960 x 1280), the game's frame scaled into its window.
 # Both programs get exactly the same input.
 #
 #   bench/measure.sh BUILD_DIR [SECONDS [ROUNDS [TICKS]]]    defaults 20, 3, 600
 #
 # BUILD_DIR is a tree configured with -DVEMKO_BUILD_BENCH=ON and built.
 # VEMKO_MEASURE_LAUNCHES=N sets LAUNCHES (default 9).
+# VEMKO_MEASURE_SCALES="2 4" picks the scales of the scaled runs ("" for none).
 # VEMKO_MEASURE_CORES="G GX M MX" picks the cores of the game, its X server,
 # the minimal program and its X server (default: the last four cores; on
 # a machine with two or three, each program shares one with its server).
@@ -85,11 +88,11 @@ for _ in $(seq 100); do
 done
 pactl info >/dev/null 2>&1 || { echo "the private PulseAudio did not start" >&2; exit 1; }
 
-# start_xvfb VAR CORE: a private X server pinned to CORE; its display goes
-# into VAR.
+# start_xvfb VAR CORE [SCREEN]: a private X server pinned to CORE, of the
+# screen size SCREEN (default 640x480x24); its display goes into VAR.
 start_xvfb() {
-    local fd=$out/xvfb.$2
-    taskset -c "$2" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+    local fd=$out/xvfb.$1
+    taskset -c "$2" Xvfb -displayfd 3 -screen 0 "${3:-640x480x24}" -nolisten tcp \
         3>"$fd" 2>"$fd.log" &
     pids+=($!)
     for _ in $(seq 100); do
@@ -105,16 +108,22 @@ start_xvfb dispMin "$coreMinX" || exit 1
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 now_ns() { date +%s%N; }
 # tap DISPLAY WINDOW X Y
-tap() { DISPLAY=$1 xdotool mousemove --window "$2" "$3" "$4" click 1; }
+tap() { DISPLAY=$1 xdotool mousemove --window "$2" "$(px "$3")" "$(px "$4")" click 1; }
+# px N: a point of the game's 240 x 320 frame in a window of the scaled runs.
+scale=1
+px() { echo $(( $1 * scale )); }
+# The minimal program's window size in the scaled runs (none: 240 x 320).
+minimalSize=()
 
-# launch NAME PROGRAM DISPLAY CORE: starts one program, waits for its first
-# frame, sets pid_NAME and win_NAME; prints the first-frame time.
+# launch NAME PROGRAM DISPLAY CORE [ARGS...]: starts one program, waits for
+# its first frame, sets pid_NAME and win_NAME; prints the first-frame time.
 launch() {
     local name=$1 prog=$2 disp=$3 core=$4 wd info
+    shift 4
     wd=$(mktemp -d -p "$out")
     # A file, not a pipe: the program lives on after the probe and keeps
     # whatever it inherited open.
-    (cd "$wd" && DISPLAY=$disp "$probe" ffffff taskset -c "$core" "$prog" \
+    (cd "$wd" && DISPLAY=$disp "$probe" ffffff taskset -c "$core" "$prog" "$@" \
         >"$wd/info" 2>"$wd/log") || { echo "$name: no first frame" >&2; cat "$wd/log" >&2; return 1; }
     info=$(cat "$wd/info")
     printf -v "pid_$name" '%s' "$(sed -n 's/^pid=//p' <<<"$info")"
@@ -174,15 +183,15 @@ scenario_play_setup() {
     while [ -e "/proc/$recorder" ]; do sleep 0.05; done
     heard=$(loudest)
     [ "$heard" -gt 200 ] || return 1
-    DISPLAY=$dispGame xdotool mousemove --window "$win_game" 120 160 mousedown 1
-    DISPLAY=$dispMin xdotool mousemove --window "$win_min" 120 160 mousedown 1
+    DISPLAY=$dispGame xdotool mousemove --window "$win_game" "$(px 120)" "$(px 160)" mousedown 1
+    DISPLAY=$dispMin xdotool mousemove --window "$win_min" "$(px 120)" "$(px 160)" mousedown 1
 }
 scenario_play() {
     local end=$(( $(now_ns) + seconds * 1000000000 )) i=0
     local xs=(120 160 160 120 80 80) ys=(160 160 200 240 200 160)
     while [ "$(now_ns)" -lt "$end" ]; do
-        DISPLAY=$dispGame xdotool mousemove --window "$win_game" "${xs[i % 6]}" "${ys[i % 6]}"
-        DISPLAY=$dispMin xdotool mousemove --window "$win_min" "${xs[i % 6]}" "${ys[i % 6]}"
+        DISPLAY=$dispGame xdotool mousemove --window "$win_game" "$(px "${xs[i % 6]}")" "$(px "${ys[i % 6]}")"
+        DISPLAY=$dispMin xdotool mousemove --window "$win_min" "$(px "${xs[i % 6]}")" "$(px "${ys[i % 6]}")"
         i=$((i + 1))
         sleep 0.5
     done
@@ -198,7 +207,7 @@ run() {
     heard=-
     for try in 1 2 3 4 5 6; do
         launch game "$game" "$dispGame" "$coreGame" >/dev/null || return 1
-        launch min "$minimal" "$dispMin" "$coreMin" >/dev/null || return 1
+        launch min "$minimal" "$dispMin" "$coreMin" "${minimalSize[@]}" >/dev/null || return 1
         sleep 3 # past the game's two-second boot screen, for both programs
         if ! declare -F "scenario_${scenario}_setup" >/dev/null || "scenario_${scenario}_setup"; then
             break
@@ -283,3 +292,41 @@ echo "tick period (game on its Xvfb, core $coreGame, $ticks ticks):"
 (cd "$out" && DISPLAY=$dispGame taskset -c "$coreGame" "$tickprog" "$ticks" 2>"$out/tick.log") | tee "$out/ticks"
 awk -F= '/^tick_mean_error_pct=/ { e = $2 < 0 ? -$2 : $2;
     printf "goal: mean within 1 %% of 100 ms: %s\n", e <= 1 ? "met" : "MISSED" }' "$out/ticks"
+
+# --- Scaled windows -----------------------------------------------------
+# The game in a window of 2x and 4x its frame (kept as the player's size in
+# its settings, so it opens at it), its frame scaled into it, against the
+# minimal program repainting a window of the same size; both on X servers
+# with room for the window, the same taps at the scaled points.
+scales=${VEMKO_MEASURE_SCALES-2 4}
+if [ -n "$scales" ]; then
+    start_xvfb dispGameLarge "$coreGameX" 1280x1400x24 || exit 1
+    start_xvfb dispMinLarge "$coreMinX" 1280x1400x24 || exit 1
+    dispGame=$dispGameLarge dispMin=$dispMinLarge
+    conf=$HOME/.config/vemko2/vemko2.conf
+    mkdir -p "$(dirname "$conf")"
+    for scale in $scales; do
+        printf '[window]\nsize=@Size(%d %d)\n' $((240 * scale)) $((320 * scale)) >"$conf"
+        minimalSize=($((240 * scale)) $((320 * scale)))
+        for ((r = 1; r <= rounds; ++r)); do
+            for scenario in title play; do
+                run "$scenario" "$r" >>"$out/results-scaled-$scale" || exit 1
+            done
+        done
+    done
+    rm -f "$conf"
+    echo
+    for scale in $scales; do
+        awk -v s="$scale" '
+            { n[$2]++; r = $3 / $4; if (!($2 in lo) || r < lo[$2]) lo[$2] = r; if (r > hi[$2]) hi[$2] = r
+              printf "%dx %-6s round %d: game %.6f s/s, minimal %.6f s/s, %.3f x\n", s, $2, $1, $3, $4, r }
+            END {
+                for (si = 1; si <= 2; ++si) {
+                    sc = si == 1 ? "title" : "play"
+                    printf "goal: CPU at %dx %s / minimal <= 1.5: %.3f-%.3f x over %d rounds: %s\n",
+                           s, sc == "title" ? "on the title" : "in play", lo[sc], hi[sc], n[sc],
+                           hi[sc] <= 1.5 ? "met" : "MISSED"
+                }
+            }' "$out/results-scaled-$scale"
+    done
+fi

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
 
     CVemkoMainWin win(nullptr, nullptr, Qt::WindowFlags());
     app.setMainWidget(&win);
-    win.showMaximized();
+    win.show(); // as main() shows it
 
     CGameWidget *game = win.findChild<CGameWidget *>();
     QTimer *timer = game ? CTestGameWidget::frameTimer(*game) : nullptr;

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointingDevice>
 #include <QResizeEvent>
 #include <QSettings>
@@ -20,6 +19,7 @@
 #include "display/fireworks.h"
 #include "game/DefaultResults.h"
 #include "game/FishAreas.h"
+#include "game/FrameView.h"
 #include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
@@ -156,7 +156,7 @@ CGameWidget::CGameWidget(QWidget *parent, const char *name, Qt::WindowFlags f)
     // A coarse timer lets single ticks wander by up to 5 %; the attract
     // cycle's 10 s / 5 s / 5 s and the wear of the paper count in ticks.
     m_pTimer->setTimerType(Qt::PreciseTimer);
-    m_pBuffer = new QPixmap(FrameWidth, FrameHeight);
+    m_pBuffer = new QImage(FrameWidth, FrameHeight, QImage::Format_RGB32);
 
     m_pNet = new Cnet(m_pDisplay->GetNetImages(), EasyStrength);
 
@@ -244,7 +244,17 @@ void CGameWidget::paintEvent(QPaintEvent *)
 void CGameWidget::paint()
 {
     QPainter screen(this);
-    screen.drawPixmap(0, 0, *m_pBuffer);
+    frameView().draw(&screen, *m_pBuffer);
+}
+
+CFrameView CGameWidget::frameView() const
+{
+    return CFrameView(QSize(FrameWidth, FrameHeight), size(), devicePixelRatioF());
+}
+
+bool CGameWidget::toFrame(const QMouseEvent *e, QPoint *pos) const
+{
+    return frameView().toFrame(e->position(), pos);
 }
 
 void CGameWidget::composeFrame(QPainter *p)
@@ -366,13 +376,16 @@ void CGameWidget::drawStatus(QPainter *p)
 
 void CGameWidget::resizeEvent(QResizeEvent *e)
 {
-    // The frame keeps the game's size; only where it is shown changes.
+    // The frame keeps the game's size; only its scale and place in the
+    // widget change, and paint() works them out from the widget's size.
     QWidget::resizeEvent(e);
 }
 
 void CGameWidget::mousePressEvent(QMouseEvent *e)
 {
-    const QPoint pos = e->position().toPoint();
+    QPoint pos;
+    if (!toFrame(e, &pos))
+        return; // the border round the frame is not the game
     const int x = pos.x();
     const int y = pos.y();
 
@@ -412,12 +425,15 @@ void CGameWidget::mousePressEvent(QMouseEvent *e)
     }
 }
 
-void CGameWidget::mouseReleaseEvent(QMouseEvent *)
+void CGameWidget::mouseReleaseEvent(QMouseEvent *e)
 {
     if (m_bPaused || m_bSwallowRelease) {
         m_bSwallowRelease = false;
         return;
     }
+    QPoint pos;
+    if (!toFrame(e, &pos))
+        return; // the border round the frame is not the game
     switch (m_nState) {
     case STATE_START_PRESSED:
         // The stylus leaves the start button: play begins, nothing is dipped.
@@ -435,9 +451,12 @@ void CGameWidget::mouseMoveEvent(QMouseEvent *e)
 {
     if (m_bPaused)
         return; // the pond is covered; the scoop stays where play left it
+    // Over the border too: the scoop follows the pointer off the frame's
+    // edge as it would off the handheld's screen.
+    QPoint pos;
+    toFrame(e, &pos);
     if (e->buttons() == Qt::NoButton && !followsPointer(e))
         return; // a pen hovering over the screen
-    const QPoint pos = e->position().toPoint();
     m_pNet->setPos(pos.x() - ScoopGrip, pos.y() - ScoopGrip);
 }
 

@@ -10,13 +10,14 @@
 #include "score/stopwatch.h"
 
 class QPainter;
-class QPixmap;
+class QImage;
 class QTimer;
 class QWindow;
 class CButton;
 class CDisplay;
 class CFireWorks;
 class CFish;
+class CFrameView;
 class CHiScoreReg;
 class CScoreMng;
 class CStringDisplay;
@@ -83,6 +84,13 @@ protected:
     // Shows the last composed frame; changes nothing in the game, so a
     // paint may come at any time, as often as the platform likes.
     void paint();
+
+    // Where the frame shows in the widget as it is now: the largest whole
+    // number of device pixels per game pixel that fits, centred.
+    CFrameView frameView() const;
+    // The event's position in game pixels; false when it lies outside the
+    // frame (pos is then outside it too).
+    bool toFrame(const QMouseEvent *e, QPoint *pos) const;
 
 private:
     // Tests, tools and benchmarks drive and read the widget through it.
@@ -172,7 +180,8 @@ private:
     }
 
     QTimer *m_pTimer;
-    QPixmap *m_pBuffer;
+    // The last composed frame, at the game's own 240 x 320.
+    QImage *m_pBuffer;
     Cnet *m_pNet;
     int m_nFishNum;
     int m_nRestFish;

@@ -2,14 +2,11 @@
 #define QPEAPPLICATION_H
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
-
-class QWindow;
 
 // Stand-in for the handheld's application object. The game was made for a
-// 240 x 320 screen, so the main widget always gets exactly that client area,
-// whatever the desktop, and a small font in which the game's texts fit.
+// 240 x 320 screen: the main widget may take any size the desktop gives it
+// but never less than that, and the small font in which the game's texts
+// fit is the default.
 class QPEApplication : public QApplication
 {
 public:
@@ -31,23 +28,8 @@ public:
     // The handheld's system font, also set as the application default.
     static QFont handheldFont();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void watchWindow();
-    void keepScreenSize();
-    void askUnmaximized();
-
-    QPointer<QWidget> m_mainWidget;
-    // On Wayland: the main widget's window, and whether the compositor's
-    // last word on it was "maximised" (the size must then be obeyed).
-    QPointer<QWindow> m_mainWindow;
     bool m_bWayland = false;
-    bool m_bSystemMaximized = false;
-    bool m_bKeepPending = false;
-    QTimer m_UnmaximizeTimer;
-    int m_nUnmaximizeTries = 0;
 };
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "platform/Resource.h"
 #include "realgame.h"
+#include "shownframe.h"
 
 using namespace realgame;
 
@@ -136,6 +137,57 @@ private slots:
 
         QVERIFY(game.closeAndWait());
         QCOMPARE(game.process().exitCode(), 0);
+    }
+
+    // On a large screen the window opens at a whole scale of the game,
+    // takes any size it is given with the frame crisp and centred, plays at
+    // that scale, and opens at the player's size the next time.
+    void scaledToTheWindow()
+    {
+        if (QGuiApplication::primaryScreen()->size().height() < 1000)
+            QSKIP("needs a screen of 1280 x 1024 (the real_program_scaled test gives one)");
+        QTemporaryDir dir;
+        {
+            Game game(dir.path());
+            // Three quarters of 1024 rows take 2x.
+            QVERIFY(game.findWindow(QSize(480, 640)));
+            QVERIFY(!game.waitFor([](const QImage &img) { return at(img, 2, 600) == Pond; }).isNull());
+
+            xdotool({"windowsize", QString::number(game.window()), "1000", "1000"});
+            shownframe::Shown shown;
+            const QImage big = game.waitFor([&](const QImage &img) {
+                shown = shownframe::findShown(img, img.rect());
+                return img.size() == QSize(1000, 1000) && shown.crisp;
+            }, 5000);
+            QVERIFY2(!big.isNull(), qPrintable(shown.describe()));
+            QCOMPARE(shown.scale, 3);
+            QCOMPARE(shown.frame, QRect(140, 20, 720, 960));
+            QVERIFY(shown.centred());
+
+            // START at its place in the scaled frame; held, the pond alone.
+            const auto window = [&](int x, int y) { return QPoint(140 + 3 * x + 1, 20 + 3 * y + 1); };
+            const QPoint start = window(120, 249);
+            game.mouse("mousedown", start.x(), start.y());
+            QVERIFY(!game.waitFor([&](const QImage &img) {
+                const QPoint g = window(60, 10);
+                return at(img, g.x(), g.y()) == Pond;
+            }, 5000).isNull());
+            game.mouse("mouseup", start.x(), start.y());
+            const QImage play = game.waitFor([&](const QImage &img) {
+                const QPoint g = window(199, 10);
+                return at(img, g.x(), g.y()) == GaugeTop;
+            }, 5000);
+            QVERIFY2(!play.isNull(), "no play at 3x");
+            QVERIFY(shownframe::findShown(play, play.rect()).crisp);
+
+            QVERIFY(game.closeAndWait());
+            QCOMPARE(game.process().exitCode(), 0);
+        }
+        // The player's size is kept and comes back.
+        Game again(dir.path());
+        QVERIFY(again.findWindow(QSize(1000, 1000)));
+        QVERIFY(again.closeAndWait());
+        QCOMPARE(again.process().exitCode(), 0);
     }
 };
 

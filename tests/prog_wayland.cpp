@@ -1,8 +1,9 @@
 // The real vemko2 as a native Wayland client of a headless Weston of its
 // own. A small Weston module (wayland/weston_control.c) plays the desktop's
 // and the player's part: a seat whose keys reach the desktop shell's own
-// bindings and whose pointer clicks Qt's title bar, the compositor's close
-// request, and copies of what the window shows.
+// bindings and the game, whose pointer clicks Qt's title bar, the
+// compositor's sizes and close request, and copies of what the window
+// shows.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,25 +13,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wayland/waylandgame.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace waylandgame;
+
 namespace {
 
-const QRgb Pond = qRgb(160, 192, 255);
-const QRgb GaugeTop = qRgb(247, 189, 251);
-constexpr int FrameW = 240, FrameH = 320;
-
 const char *const Socket = "vemko-test";
-
-QRgb at(const QImage &img, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
-        return 0;
-    return img.pixel(x, y) | 0xFF000000u;
-}
 
 // The window as the compositor sees it.
 struct Toplevel
@@ -206,44 +200,6 @@ private:
     int m_fd = -1;
 };
 
-class Game
-{
-public:
-    explicit Game(Weston &weston)
-    {
-        QProcessEnvironment env = weston.environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(Socket));
-        m_proc.setProcessEnvironment(env);
-        m_proc.setWorkingDirectory(weston.path("work"));
-        m_proc.start(QStringLiteral(VEMKO2_BINARY), QStringList());
-        m_proc.waitForStarted(10000);
-    }
-    ~Game()
-    {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(3000);
-        }
-    }
-
-    bool running() const { return m_proc.state() == QProcess::Running; }
-    bool exited(int ms)
-    {
-        return m_proc.state() == QProcess::NotRunning || m_proc.waitForFinished(ms);
-    }
-    QByteArray errors()
-    {
-        m_errors += m_proc.readAllStandardError();
-        return m_errors;
-    }
-    QProcess &process() { return m_proc; }
-
-private:
-    QProcess m_proc;
-    QByteArray m_errors;
-};
-
 // True if the game's 240 x 320 frame lies in the window at o: the pond at
 // its edges, and something that is not the pond right outside every side.
 bool frameAt(const QImage &img, QPoint o)
@@ -271,15 +227,22 @@ QPoint findTitle(const QImage &img)
 
 bool found(QPoint p) { return p.x() >= 0; }
 
-// Polls until the window is up and shows the title; gives its frame.
-bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame)
+// Polls until the window is up and shows the title; gives its frame, or
+// in why what was seen instead. A first window usually comes within 0.2 s,
+// but now and then only after 10 to 25 s on a busy machine without a GPU:
+// Qt's Wayland platform sets up Mesa's software EGL for it (to choose its
+// title bar), and Mesa first visits every CPU to learn their caches.
+bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame, QString *why = nullptr)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && game.running()) {
-        const Info info = weston.info();
+    Info info;
+    QImage shot;
+    while (t.elapsed() < 60000 && game.running()) {
+        info = weston.info();
         if (info.toplevels.size() == 1) {
-            const QPoint f = findTitle(weston.shot());
+            shot = weston.shot();
+            const QPoint f = findTitle(shot);
             if (found(f)) {
                 *top = info.toplevels.first();
                 *frame = f;
@@ -287,6 +250,17 @@ bool waitForTitle(Weston &weston, Game &game, Toplevel *top, QPoint *frame)
             }
         }
         QTest::qWait(100);
+    }
+    if (why) {
+        *why = QStringLiteral("after %1 ms: game %2 (exit %3), %4 windows, last picture %5 x %6, %7; %8")
+                   .arg(t.elapsed())
+                   .arg(game.running() ? QStringLiteral("running") : QStringLiteral("ended"))
+                   .arg(game.process().exitCode())
+                   .arg(info.toplevels.size())
+                   .arg(shot.width())
+                   .arg(shot.height())
+                   .arg(findShown(shot, shot.rect()).describe())
+                   .arg(game.errors());
     }
     return false;
 }
@@ -314,14 +288,23 @@ template <typename Pred> bool waitForShot(Weston &weston, Pred pred, int ms = 50
     return false;
 }
 
-int differingPixels(const QImage &a, const QImage &b, const QRect &r)
+// The game as a client of this Weston.
+class WestonGame : public Game
 {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += at(a, x, y) != at(b, x, y);
-    return n;
-}
+public:
+    explicit WestonGame(Weston &weston, bool logWire = false)
+        : Game(weston.environment(), weston.path("work"), QLatin1String(Socket), logWire)
+    {
+    }
+};
+
+// Qt's own title bar (client-side, as Weston asks): the close button is the
+// right-most, 18 pixels wide, 8 from the edge; maximise the next one left.
+QPoint closeButton(const Toplevel &t) { return QPoint(t.surface.width() - 17, 15); }
+QPoint maximiseButton(const Toplevel &t) { return QPoint(t.surface.width() - 41, 15); }
+
+// Evdev key codes.
+constexpr int KeyEsc = 1, KeyF11 = 87;
 
 } // namespace
 
@@ -330,16 +313,51 @@ class TestWayland : public QObject
     Q_OBJECT
 
 private:
-    // The window's way out: the compositor asks it to close (what its own
-    // close button and the desktop's window menu do), and the game ends
-    // with 0, having written nothing on standard error.
-    void closeAndCheckExit(Weston &weston, Game &game)
+    // The player's way out: Qt's close button in the title bar; the game
+    // ends with 0, having written nothing of its own on standard error.
+    void closeByTitleBar(Weston &weston, Game &game)
     {
-        weston.command(QStringLiteral("close"));
-        QVERIFY2(game.exited(10000), "the game did not end on the close request");
+        const Info info = weston.info();
+        QCOMPARE(info.toplevels.size(), 1);
+        const Toplevel top = info.toplevels.first();
+        weston.pointTo(top, closeButton(top));
+        weston.click();
+        QVERIFY2(game.exited(10000), "the game did not end on its close button");
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
-        QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
+        QCOMPARE(game.errors(), QString());
+    }
+
+    // Waits until the window's geometry has settled on what pred accepts;
+    // gives the last info.
+    template <typename Pred> Info settle(Weston &weston, Game &game, Pred pred)
+    {
+        Info info;
+        waitUntil([&] {
+            info = weston.info();
+            return !game.running() || (info.toplevels.size() == 1 && pred(info.toplevels.first()));
+        }, 5000);
+        return info;
+    }
+
+    // The frame shown crisp at the largest whole scale, centred, and the
+    // fish swimming on in it.
+    void checkScaledAndPlaying(Weston &weston, int scale)
+    {
+        Shown shown;
+        // A copy may catch the window between its new size and the game's
+        // first frame at it: wait for the two to agree.
+        const bool seen = waitUntil([&] {
+            const QImage shot = weston.shot();
+            shown = findShown(shot, shot.rect());
+            return shown.scale == scale && shown.crisp && shown.fits() && shown.centred();
+        }, 5000);
+        QVERIFY2(seen, qPrintable(shown.describe()));
+        const QImage a = weston.shot();
+        QTest::qWait(600);
+        const QImage b = weston.shot();
+        QCOMPARE(findShown(b, b.rect()).frame, shown.frame);
+        QVERIFY(differingPixels(a, b, shown.frame) > 50 * scale * scale);
     }
 
 private slots:
@@ -349,26 +367,35 @@ private slots:
                  "weston is not installed");
     }
 
-    void opensAtHandheldSizeAndClosesOnRequest()
+    // It opens at the size it chose (on this 1024 x 768 output the
+    // handheld's screen at 1x), asks nothing of the compositor about its
+    // size or state, and its title bar's close button ends it every time.
+    void opensAtItsSizeAndClosesByItsTitleBar()
     {
         Weston weston;
         QVERIFY2(weston.ready(), qPrintable(weston.log()));
-        Game game(weston);
-        Toplevel top;
-        QPoint frame;
-        QVERIFY2(waitForTitle(weston, game, &top, &frame), game.errors().constData());
-
-        // Its own 240 x 320 frame, wrapped only in Qt's title bar and thin
-        // borders; the main window's showMaximized never maximised it.
-        QCOMPARE(top.geometry.size(), top.surface);
-        QVERIFY2(top.surface.width() - FrameW <= 16 && top.surface.height() - FrameH <= 60,
-                 qPrintable(QStringLiteral("%1 x %2").arg(top.surface.width()).arg(top.surface.height())));
-        QVERIFY(!top.maximized);
-        const Info info = weston.info();
-        QCOMPARE(info.largestSeen, top.geometry.size());
-        QVERIFY(!info.maximizedSeen);
-
-        closeAndCheckExit(weston, game);
+        for (int run = 1; run <= 10; ++run) {
+            WestonGame game(weston);
+            Toplevel top;
+            QPoint frame;
+            QString why;
+            QVERIFY2(waitForTitle(weston, game, &top, &frame, &why),
+                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(why)));
+            if (run == 1) {
+                // The handheld's frame wrapped only in Qt's title bar and
+                // thin borders.
+                QCOMPARE(top.geometry.size(), top.surface);
+                QVERIFY2(top.surface.width() - FrameW <= 16 && top.surface.height() - FrameH <= 60,
+                         qPrintable(QStringLiteral("%1 x %2").arg(top.surface.width())
+                                        .arg(top.surface.height())));
+                QVERIFY(!top.maximized);
+            }
+            closeByTitleBar(weston, game);
+            if (QTest::currentTestFailed()) {
+                qWarning("failed in run %d of 10", run);
+                return;
+            }
+        }
     }
 
     // A native Wayland pointer: the scoop follows it without a button and a
@@ -377,10 +404,11 @@ private slots:
     {
         Weston weston;
         QVERIFY2(weston.ready(), qPrintable(weston.log()));
-        Game game(weston);
+        WestonGame game(weston);
         Toplevel top;
         QPoint frame;
-        QVERIFY2(waitForTitle(weston, game, &top, &frame), game.errors().constData());
+        QString why;
+        QVERIFY2(waitForTitle(weston, game, &top, &frame, &why), qPrintable(why));
         const auto gauge = [frame](int x) {
             return [frame, x](const QImage &img) {
                 return at(img, frame.x() + x, frame.y() + 10) == GaugeTop;
@@ -405,75 +433,106 @@ private slots:
         QVERIFY(waitForShot(weston, [&](const QImage &img) { return !gauge(199)(img); }));
         QVERIFY(!paperAt(weston.shot(), frame + QPoint(180, 200)));
 
-        closeAndCheckExit(weston, game);
+        closeByTitleBar(weston, game);
     }
 
-    void survivesMaximise_data()
+    // Whatever size the desktop gives, the window takes it at once (one
+    // configure, two at most, and no request back about its size or
+    // state) and shows the frame crisp at the largest whole scale, centred,
+    // with play going on; undone, it is back at 1x.
+    void takesWhatTheDesktopGives_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("maximises");
+        QTest::addColumn<int>("scale");
         // Weston's desktop shell maximises the focused window on super+shift+m.
-        QTest::newRow("compositor's maximise key") << QStringLiteral("key") << true;
+        QTest::newRow("compositor's maximise key") << QStringLiteral("key") << 2;
         // Qt's button asks the compositor, which then sends the same configure.
-        QTest::newRow("title-bar maximise button") << QStringLiteral("button") << true;
-        // Qt 6.4's own title bar does nothing on it; it must not hurt either.
-        QTest::newRow("double click on the title bar") << QStringLiteral("double") << false;
+        QTest::newRow("title-bar maximise button") << QStringLiteral("button") << 2;
+        // The game's own key asks for fullscreen, Escape leaves it.
+        QTest::newRow("F11 fullscreen") << QStringLiteral("F11") << 2;
+        // A tiling desktop's tile, an odd size.
+        QTest::newRow("a tile of 733 x 1000") << QStringLiteral("size 733 1000") << 3;
+        QTest::newRow("a tile of 500 x 700") << QStringLiteral("size 500 700") << 2;
     }
-    void survivesMaximise()
+    void takesWhatTheDesktopGives()
     {
         QFETCH(QString, how);
-        QFETCH(bool, maximises);
+        QFETCH(int, scale);
 
         Weston weston;
         QVERIFY2(weston.ready(), qPrintable(weston.log()));
-        Game game(weston);
+        WestonGame game(weston, true);
         Toplevel top;
         QPoint frame;
-        QVERIFY2(waitForTitle(weston, game, &top, &frame), game.errors().constData());
+        QString why;
+        QVERIFY2(waitForTitle(weston, game, &top, &frame, &why), qPrintable(why));
+        const Toplevel normal = top;
+        QTest::qWait(300); // the start's own configures are over
 
-        weston.command(QStringLiteral("forget"));
+        int mark = game.mark();
+        QSize given;
         if (how == QLatin1String("key")) {
             weston.command(QStringLiteral("key 125 42 50"));
         } else if (how == QLatin1String("button")) {
-            // The maximise button: second from the right in the title bar.
-            weston.pointTo(top, QPoint(top.surface.width() - 41, 15));
+            weston.pointTo(top, maximiseButton(top));
             weston.click();
+        } else if (how == QLatin1String("F11")) {
+            weston.command(QStringLiteral("key %1").arg(KeyF11));
+            given = QSize(1024, 768);
         } else {
-            weston.pointTo(top, QPoint(60, 15));
-            weston.click();
-            weston.click();
+            weston.command(how);
+            const QStringList f = how.split(QLatin1Char(' '));
+            given = QSize(f[1].toInt(), f[2].toInt());
         }
+        Info info = settle(weston, game, [&](const Toplevel &t) {
+            return given.isValid() ? t.geometry.size() == given : t.maximized;
+        });
+        QVERIFY2(game.running(), qPrintable(game.errors()));
+        QVERIFY2(info.toplevels.size() == 1, "no window");
+        top = info.toplevels.first();
+        if (given.isValid())
+            QCOMPARE(top.geometry.size(), given);
+        else
+            QVERIFY2(top.maximized && top.geometry.width() > 900 && top.geometry.height() > 650,
+                     qPrintable(QStringLiteral("%1 x %2").arg(top.geometry.width())
+                                    .arg(top.geometry.height())));
+        checkScaledAndPlaying(weston, scale);
+        if (QTest::currentTestFailed())
+            return;
+        // It stays as given: no size change once it settled.
+        QCOMPARE(weston.info().toplevels.value(0).geometry, top.geometry);
+        QVERIFY2(game.configuresSince(mark) <= 2, qPrintable(QString::number(game.configuresSince(mark))));
+        // Only what the player asked for: Qt's button asks to maximise.
+        QStringList asked;
+        if (how == QLatin1String("F11"))
+            asked = QStringList{QStringLiteral("set_fullscreen")};
+        else if (how == QLatin1String("button"))
+            asked = QStringList{QStringLiteral("set_maximized")};
+        QCOMPARE(game.sizeRequestsSince(mark), asked);
 
-        // Maximised as asked (the compositor then insists on its size),
-        // and straight back to the handheld's screen.
-        QElapsedTimer t;
-        t.start();
-        Info info;
-        bool settled = false;
-        while (!settled && t.elapsed() < 5000 && game.running()) {
-            QTest::qWait(50);
-            info = weston.info();
-            settled = info.toplevels.size() == 1 && !info.toplevels.first().maximized
-                && info.toplevels.first().geometry == top.geometry
-                && (info.maximizedSeen || !maximises);
-        }
-        QVERIFY2(game.running(), game.errors().constData());
-        QVERIFY2(settled, qPrintable(QStringLiteral("largest %1 x %2, maximised %3")
-                                         .arg(info.largestSeen.width())
-                                         .arg(info.largestSeen.height())
-                                         .arg(info.maximizedSeen)));
-        if (maximises)
-            QVERIFY(info.largestSeen.width() > 512 && info.largestSeen.height() > 512);
+        // Undone: the maximise key again, Escape, the window's old tile.
+        mark = game.mark();
+        if (how == QLatin1String("key"))
+            weston.command(QStringLiteral("key 125 42 50"));
+        else if (how == QLatin1String("button"))
+            weston.command(QStringLiteral("key 125 42 50"));
+        else if (how == QLatin1String("F11"))
+            weston.command(QStringLiteral("key %1").arg(KeyEsc));
+        else
+            weston.command(QStringLiteral("size %1 %2").arg(normal.geometry.width())
+                               .arg(normal.geometry.height()));
+        info = settle(weston, game, [&](const Toplevel &t) {
+            return t.geometry.size() == normal.geometry.size() && !t.maximized;
+        });
+        QVERIFY2(info.toplevels.size() == 1
+                     && info.toplevels.first().geometry.size() == normal.geometry.size(),
+                 "not back at its own size");
+        QVERIFY(waitForShot(weston, [](const QImage &img) { return found(findTitle(img)); }));
+        QVERIFY2(game.configuresSince(mark) <= 2, qPrintable(QString::number(game.configuresSince(mark))));
+        QCOMPARE(game.sizeRequestsSince(mark), how == QLatin1String("F11")
+                     ? QStringList{QStringLiteral("unset_fullscreen")} : QStringList());
 
-        // Play goes on: the frame is where it was and the fish swim on.
-        const QImage a = weston.shot();
-        QTest::qWait(600);
-        const QImage b = weston.shot();
-        QVERIFY(frameAt(a, frame));
-        QVERIFY(frameAt(b, frame));
-        QVERIFY(differingPixels(a, b, QRect(frame, QSize(FrameW, FrameH))) > 50);
-
-        closeAndCheckExit(weston, game);
+        closeByTitleBar(weston, game);
     }
 };
 

@@ -38,12 +38,18 @@ class Game
 public:
     // With keepErrors the program's standard error is kept for errors()
     // instead of passed on.
+    // The program's settings (~/.config) go to workDir's, never the
+    // machine's home, unless env already points them somewhere of its own.
     explicit Game(const QString &workDir,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                   bool keepErrors = false)
     {
         m_proc.setWorkingDirectory(workDir);
-        m_proc.setProcessEnvironment(env);
+        QProcessEnvironment own = env;
+        const QString config = QStringLiteral("XDG_CONFIG_HOME");
+        if (own.value(config) == qEnvironmentVariable("XDG_CONFIG_HOME"))
+            own.insert(config, workDir + QStringLiteral("/.config"));
+        m_proc.setProcessEnvironment(own);
         m_proc.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels
                                                 : QProcess::ForwardedErrorChannel);
         m_proc.setStandardOutputFile(QProcess::nullDevice());
@@ -59,7 +65,9 @@ public:
         }
     }
 
-    bool findWindow()
+    // The game's window, once it shows at the size given (on the tests'
+    // small screen the game opens at 240 x 320).
+    bool findWindow(QSize size = QSize(240, 320))
     {
         QElapsedTimer t;
         t.start();
@@ -68,7 +76,7 @@ public:
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             for (const QString &id : ids) {
                 const QImage img = grab(id.toULongLong());
-                if (img.size() == QSize(240, 320)) {
+                if (img.size() == size) {
                     m_window = id.toULongLong();
                     return true;
                 }

@@ -1,6 +1,8 @@
 // The window, the attract cycle, the boot screen and the frame buffer.
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
+#include <QSettings>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -46,20 +48,98 @@ class TestFoundation : public QObject
     Q_OBJECT
 
 private slots:
-    void windowHasCaptionAndHandheldSize()
+    void initTestCase()
+    {
+        // The player's settings go to a folder of the test's, not home.
+        QVERIFY(m_config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    }
+
+    void windowOpensResizableAtItsSize()
     {
         ScopedWorkDir wd;
-        CVemkoMainWin win(nullptr, nullptr, Qt::WindowFlags());
-        static_cast<QPEApplication *>(qApp)->setMainWidget(&win);
-        QPEApplication::setInputMethodHint(&win, QPEApplication::AlwaysOff);
-        win.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&win));
-        QCOMPARE(win.windowTitle(), QStringLiteral("Vemko2"));
-        QCOMPARE(win.size(), QSize(240, 320));
-        QCOMPARE(win.centralWidget(), static_cast<QWidget *>(win.gameWidget()));
-        QCOMPARE(win.gameWidget()->size(), QSize(240, 320));
-        QVERIFY(!win.testAttribute(Qt::WA_InputMethodEnabled));
-        static_cast<QPEApplication *>(qApp)->setMainWidget(nullptr);
+        QSettings().remove(QStringLiteral("window/size"));
+        auto *app = static_cast<QPEApplication *>(qApp);
+        QSize chosen;
+        {
+            CVemkoMainWin win(nullptr, nullptr, Qt::WindowFlags());
+            app->setMainWidget(&win);
+            QPEApplication::setInputMethodHint(&win, QPEApplication::AlwaysOff);
+            win.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&win));
+            QCOMPARE(win.windowTitle(), QStringLiteral("Vemko2"));
+            QCOMPARE(win.size(), CVemkoMainWin::defaultSize(win.screen()));
+            QCOMPARE(win.minimumSize(), QSize(240, 320));
+            QVERIFY(win.maximumSize().width() > 4000 && win.maximumSize().height() > 4000);
+            QCOMPARE(win.centralWidget(), static_cast<QWidget *>(win.gameWidget()));
+            QVERIFY(!win.testAttribute(Qt::WA_InputMethodEnabled));
+
+            // Any size is taken as it is given, the game widget filling it.
+            win.resize(517, 733);
+            QTRY_COMPARE(win.size(), QSize(517, 733));
+            QCOMPARE(win.gameWidget()->size(), QSize(517, 733));
+            chosen = win.size();
+
+            // F11 goes fullscreen and back; Escape leaves fullscreen only.
+            QTest::keyClick(&win, Qt::Key_F11);
+            QTRY_VERIFY(win.isFullScreen());
+            QTest::keyClick(&win, Qt::Key_Escape);
+            QTRY_VERIFY(!win.isFullScreen());
+            QTest::keyClick(&win, Qt::Key_Escape);
+            QVERIFY(!win.isFullScreen());
+            QTest::keyClick(&win, Qt::Key_F11);
+            QTRY_VERIFY(win.isFullScreen());
+            QTest::keyClick(&win, Qt::Key_F11);
+            QTRY_VERIFY(!win.isFullScreen());
+            QTRY_COMPARE(win.size(), chosen);
+            QVERIFY(win.close());
+            app->setMainWidget(nullptr);
+        }
+        // The player's size comes back at the next start...
+        QCOMPARE(QSettings().value(QStringLiteral("window/size")).toSize(), chosen);
+        {
+            CVemkoMainWin win(nullptr, nullptr, Qt::WindowFlags());
+            QCOMPARE(win.size(), chosen);
+            // ...until the window is closed at the default size again.
+            win.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&win));
+            win.resize(CVemkoMainWin::defaultSize(win.screen()));
+            QTRY_COMPARE(win.size(), CVemkoMainWin::defaultSize(win.screen()));
+            QVERIFY(win.close());
+        }
+        QVERIFY(!QSettings().contains(QStringLiteral("window/size")));
+        // A size kept from a larger screen is cut to this one.
+        QSettings().setValue(QStringLiteral("window/size"), QSize(9000, 9000));
+        {
+            CVemkoMainWin win(nullptr, nullptr, Qt::WindowFlags());
+            QCOMPARE(win.size(), win.screen()->availableGeometry().size());
+        }
+        QSettings().remove(QStringLiteral("window/size"));
+    }
+
+    // 2x on a 1080p screen, 4x on 2160p, in device pixels whatever the
+    // desktop's scale; never below the frame.
+    void defaultSizeFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1080p") << QSize(1920, 1080) << 1.0 << QSize(480, 640);
+        QTest::newRow("1080p under a panel") << QSize(1920, 1040) << 1.0 << QSize(480, 640);
+        QTest::newRow("1440p") << QSize(2560, 1440) << 1.0 << QSize(720, 960);
+        QTest::newRow("2160p") << QSize(3840, 2160) << 1.0 << QSize(960, 1280);
+        QTest::newRow("2160p at scale 2") << QSize(1920, 1080) << 2.0 << QSize(480, 640);
+        QTest::newRow("1080p at scale 1.5") << QSize(1280, 720) << 1.5 << QSize(320, 427);
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << 1.0 << QSize(240, 320);
+        QTest::newRow("smaller than the frame") << QSize(200, 200) << 1.0 << QSize(240, 320);
+        QTest::newRow("landscape phone") << QSize(400, 2000) << 1.0 << QSize(240, 320);
+    }
+    void defaultSizeFitsTheScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(qreal, dpr);
+        QFETCH(QSize, size);
+        QCOMPARE(CVemkoMainWin::defaultSize(available, dpr), size);
     }
 
     void longestTextsFitTheFrame_data()
@@ -162,7 +242,7 @@ private slots:
         QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
         w.timerTick();
         QCOMPARE(w.state(), CGameWidget::STATE_BOOT_LOGO);
-        const QImage boot = w.frameBuffer()->toImage();
+        const QImage boot = *w.frameBuffer();
         const int fishX = w.fish(0)->getPosX();
         const int fishY = w.fish(0)->getPosY();
 
@@ -194,7 +274,7 @@ private slots:
         QTest::qWait(1900);
         w.timerTick();
         QCOMPARE(w.state(), CGameWidget::STATE_TITLE);
-        const QImage title = w.frameBuffer()->toImage();
+        const QImage title = *w.frameBuffer();
         QCOMPARE(rgbAt(title, 1, 300), qRgb(160, 192, 255) & 0xFFFFFFu);
     }
 
@@ -233,7 +313,7 @@ private slots:
         QCOMPARE(int(w.state()), state);
 
         const QString before = snapshot(w);
-        const QImage frame = w.frameBuffer()->toImage();
+        const QImage frame = *w.frameBuffer();
         std::srand(1234);
         for (int i = 0; i < 200; ++i) {
             if (i % 2)
@@ -242,7 +322,7 @@ private slots:
                 (void)w.grab();
         }
         QCOMPARE(snapshot(w), before);
-        QCOMPARE(w.frameBuffer()->toImage(), frame);
+        QCOMPARE(*w.frameBuffer(), frame);
         // No random number was drawn either.
         const int next = std::rand();
         std::srand(1234);
@@ -253,6 +333,9 @@ private slots:
         if (state != CGameWidget::STATE_NAME_ENTRY)
             QVERIFY(snapshot(w) != before);
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 VEMKO_TEST_MAIN(TestFoundation)

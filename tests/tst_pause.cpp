@@ -111,7 +111,7 @@ private slots:
         QVERIFY(r.w.isAsleep());
         QCOMPARE(interval(r.w), S::SleepMs);
         const QString before = roundState(r.w);
-        const QImage cover = r.w.frameBuffer()->toImage();
+        const QImage cover = *r.w.frameBuffer();
 
         std::srand(77);
         for (int i = 0; i < 100; ++i) {
@@ -124,7 +124,7 @@ private slots:
         }
         QCOMPARE(roundState(r.w), before);
         QCOMPARE(r.w.net()->getdamage(), damage);
-        QCOMPARE(r.w.frameBuffer()->toImage(), cover);
+        QCOMPARE(*r.w.frameBuffer(), cover);
         const int next = std::rand();
         std::srand(77);
         QCOMPARE(next, std::rand());
@@ -151,7 +151,7 @@ private slots:
     {
         Round r(0);
         QVERIFY(press(r.w, Qt::Key_Pause));
-        const QImage cover = r.w.frameBuffer()->toImage();
+        const QImage cover = *r.w.frameBuffer();
         QCOMPARE(cover.size(), QSize(240, 320));
         const QRect word(72, 152, 96, 16);
         int outside = 0;
@@ -304,11 +304,11 @@ private slots:
         QCOMPARE(CTestGameWidget::frameTimer(r.w)->timerType(), Qt::VeryCoarseTimer);
         QCOMPARE(r.w.isPaused(), playing);
         const QString before = roundState(r.w) + QString::number(r.w.waitCount());
-        const QImage frame = r.w.frameBuffer()->toImage();
+        const QImage frame = *r.w.frameBuffer();
         for (int i = 0; i < 30; ++i)
             r.w.timerTick();
         QCOMPARE(roundState(r.w) + QString::number(r.w.waitCount()), before);
-        QCOMPARE(r.w.frameBuffer()->toImage(), frame);
+        QCOMPARE(*r.w.frameBuffer(), frame);
 
         r.w.showNormal();
         QVERIFY(QTest::qWaitForWindowExposed(&r.w));

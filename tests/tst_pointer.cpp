@@ -1,8 +1,12 @@
 // The mouse as a pointer: the scoop follows it without a button, a click
 // dips or lifts where it points; touch screens and pens keep the stylus
-// rule (the scoop moves only while they touch).
+// rule (the scoop moves only while they touch). And the frame in a window
+// of any size: its scale and place, and the way from a point of the window
+// back to the game's.
+#include <QPainter>
 #include <QPointingDevice>
 
+#include "game/FrameView.h"
 #include "game/Pond.h"
 #include "objects/HitArea.h"
 #include "objects/fish.h"
@@ -59,6 +63,26 @@ QPointingDevice *device(const char *name, QInputDevice::DeviceType type,
     made.append(new QPointingDevice(QString::fromLatin1(name), 1000 + made.size(), type, pointer,
                                     QInputDevice::Capability::Position, 1, 3));
     return made.last();
+}
+
+// The widget point (logical pixels) at the middle of game pixel p.
+QPointF widgetPoint(const CFrameView &v, qreal dpr, QPoint p)
+{
+    const qreal n = qreal(v.target().width()) / CGameWidget::FrameWidth;
+    return QPointF(v.target().x() + (p.x() + 0.5) * n, v.target().y() + (p.y() + 0.5) * n) / dpr;
+}
+
+CFrameView viewOf(const QWidget &w)
+{
+    return CFrameView(QSize(CGameWidget::FrameWidth, CGameWidget::FrameHeight), w.size(),
+                      w.devicePixelRatioF());
+}
+
+void sendButton(QWidget &w, QEvent::Type type, QPointF at)
+{
+    QMouseEvent e(type, at, at, w.mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
 }
 
 } // namespace
@@ -184,6 +208,182 @@ private slots:
         QCOMPARE(w.restFish(), rest);
         QVERIFY(!w.net()->isInWater());
         QCOMPARE(scoopCorner(w), QPoint(-14, -14));
+    }
+
+    // The largest whole number of device pixels per game pixel, centred;
+    // shrunk smoothly only where not even 1x fits.
+    void frameScaleAndPlace_data()
+    {
+        QTest::addColumn<QSize>("widget");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QRect>("target");
+        QTest::newRow("the handheld's size") << QSize(240, 320) << 1.0 << 1 << QRect(0, 0, 240, 320);
+        QTest::newRow("one pixel more") << QSize(241, 321) << 1.0 << 1 << QRect(0, 0, 240, 320);
+        QTest::newRow("one pixel short of 2x") << QSize(479, 639) << 1.0 << 1 << QRect(119, 159, 240, 320);
+        QTest::newRow("2x exactly") << QSize(480, 640) << 1.0 << 2 << QRect(0, 0, 480, 640);
+        QTest::newRow("1080p maximised") << QSize(1920, 1050) << 1.0 << 3 << QRect(600, 45, 720, 960);
+        QTest::newRow("Weston fullscreen") << QSize(1024, 768) << 1.0 << 2 << QRect(272, 64, 480, 640);
+        QTest::newRow("2160p fullscreen") << QSize(3840, 2160) << 1.0 << 6 << QRect(1200, 120, 1440, 1920);
+        QTest::newRow("a wide tile") << QSize(1000, 330) << 1.0 << 1 << QRect(380, 5, 240, 320);
+        QTest::newRow("scale 2") << QSize(240, 320) << 2.0 << 2 << QRect(0, 0, 480, 640);
+        QTest::newRow("scale 1.5, smallest") << QSize(240, 320) << 1.5 << 1 << QRect(60, 80, 240, 320);
+        QTest::newRow("scale 1.5, 2x") << QSize(320, 427) << 1.5 << 2 << QRect(0, 0, 480, 640);
+        QTest::newRow("scale 1.5, 1080p") << QSize(1280, 720) << 1.5 << 3 << QRect(600, 60, 720, 960);
+        QTest::newRow("scale 1.25") << QSize(240, 320) << 1.25 << 1 << QRect(30, 40, 240, 320);
+        QTest::newRow("scale 0.5: shrunk") << QSize(240, 320) << 0.5 << 0 << QRect(0, 0, 120, 160);
+        QTest::newRow("scale 0.5, square: shrunk") << QSize(300, 300) << 0.5 << 0 << QRect(19, 0, 112, 150);
+        QTest::newRow("no size") << QSize(0, 0) << 1.0 << 0 << QRect(0, 0, 0, 0);
+    }
+    void frameScaleAndPlace()
+    {
+        QFETCH(QSize, widget);
+        QFETCH(qreal, dpr);
+        QFETCH(int, scale);
+        QFETCH(QRect, target);
+        const CFrameView v(QSize(240, 320), widget, dpr);
+        QCOMPARE(v.scale(), scale);
+        QCOMPARE(v.target(), target);
+    }
+
+    void pointsMapToTheFrame_data()
+    {
+        QTest::addColumn<QSize>("widget");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QPoint>("game");
+        QTest::addColumn<bool>("inside");
+        const QSize big(1920, 1050); // 3x from (600, 45)
+        QTest::newRow("top-left pixel") << big << 1.0 << QPointF(600, 45) << QPoint(0, 0) << true;
+        QTest::newRow("its last device pixel") << big << 1.0 << QPointF(602.9, 47.9) << QPoint(0, 0) << true;
+        QTest::newRow("the next") << big << 1.0 << QPointF(603, 48) << QPoint(1, 1) << true;
+        QTest::newRow("left of the frame") << big << 1.0 << QPointF(599.5, 100) << QPoint(-1, 18) << false;
+        QTest::newRow("above it") << big << 1.0 << QPointF(700, 44) << QPoint(33, -1) << false;
+        QTest::newRow("bottom-right pixel") << big << 1.0 << QPointF(1319, 1004) << QPoint(239, 319) << true;
+        QTest::newRow("right of it") << big << 1.0 << QPointF(1320, 1004) << QPoint(240, 319) << false;
+        QTest::newRow("below it") << big << 1.0 << QPointF(1319, 1005) << QPoint(239, 320) << false;
+        QTest::newRow("far corner") << big << 1.0 << QPointF(0, 0) << QPoint(-200, -15) << false;
+        // Logical points are device pixels over 1.5: 601 / 1.5 must not fall to 600.
+        const QSize scaled(1280, 720); // device 1920 x 1080, 3x from (600, 60)
+        QTest::newRow("1.5: first pixel") << scaled << 1.5 << QPointF(400, 40) << QPoint(0, 0) << true;
+        QTest::newRow("1.5: device 603") << scaled << 1.5 << QPointF(402, 40) << QPoint(1, 0) << true;
+        QTest::newRow("1.5: device 602") << scaled << 1.5 << QPointF(602 / 1.5, 62 / 1.5) << QPoint(0, 0) << true;
+        QTest::newRow("1.5: device 599") << scaled << 1.5 << QPointF(599 / 1.5, 40) << QPoint(-1, 0) << false;
+        QTest::newRow("shrunk: middle") << QSize(300, 300) << 0.5 << QPointF(150, 150) << QPoint(120, 160) << true;
+        QTest::newRow("shrunk: border") << QSize(300, 300) << 0.5 << QPointF(20, 150) << QPoint(-20, 160) << false;
+        QTest::newRow("no size") << QSize(0, 0) << 1.0 << QPointF(0, 0) << QPoint(-1, -1) << false;
+    }
+    void pointsMapToTheFrame()
+    {
+        QFETCH(QSize, widget);
+        QFETCH(qreal, dpr);
+        QFETCH(QPointF, at);
+        QFETCH(QPoint, game);
+        QFETCH(bool, inside);
+        const CFrameView v(QSize(240, 320), widget, dpr);
+        QPoint p;
+        QCOMPARE(v.toFrame(at, &p), inside);
+        QCOMPARE(p, game);
+    }
+
+    // What the widget shows, at this run's pixel ratio: every game pixel an
+    // exact N x N block at the frame's place, the border plain all round.
+    void shownCrispAndCentred_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("handheld") << QSize(240, 320);
+        QTest::newRow("odd, under 2x") << QSize(333, 657);
+        QTest::newRow("2x and a border") << QSize(613, 700);
+        QTest::newRow("3x, wide") << QSize(1400, 980);
+        QTest::newRow("4x") << QSize(1000, 1300);
+    }
+    void shownCrispAndCentred()
+    {
+        QFETCH(QSize, size);
+        ScopedWorkDir wd;
+        CTestGameWidget w;
+        w.reseed(3);
+        w.setState(S::STATE_TITLE);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < 30; ++i)
+            w.timerTick();
+        const QImage frame = *w.frameBuffer();
+        const QImage shown = w.grab().toImage();
+        const CFrameView v = viewOf(w);
+        QCOMPARE(shown.size(), v.deviceSize());
+        const int n = v.scale();
+        QVERIFY(n >= 1);
+        const QRect t = v.target();
+        QCOMPARE(t.size(), QSize(240 * n, 320 * n));
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb want = t.contains(x, y)
+                    ? frame.pixel((x - t.x()) / n, (y - t.y()) / n)
+                    : CFrameView::Border.rgb();
+                wrong += (shown.pixel(x, y) | 0xFF000000u) != (want | 0xFF000000u);
+            }
+        QCOMPARE(wrong, 0);
+        // Centred: the borders either side differ by a pixel at most.
+        QVERIFY(qAbs(t.left() - (shown.width() - 1 - t.right())) <= 1);
+        QVERIFY(qAbs(t.top() - (shown.height() - 1 - t.bottom())) <= 1);
+    }
+
+    // In a large window a click lands on the game pixel under it; the
+    // border round the frame takes no press and no release in play, and
+    // the pointer carries the scoop over it.
+    void pointsInAWindowOfAnySize()
+    {
+        ScopedWorkDir wd;
+        CTestGameWidget w;
+        w.resize(900, 1100);
+        w.setState(S::STATE_TITLE);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const qreal dpr = w.devicePixelRatioF();
+        const CFrameView v = viewOf(w);
+        QVERIFY(v.scale() >= 2);
+
+        // START (80, 240 and 80 x 30) at its own place in the frame.
+        sendButton(w, QEvent::MouseButtonPress, widgetPoint(v, dpr, QPoint(100, 249)));
+        QCOMPARE(w.state(), S::STATE_START_PRESSED);
+        sendButton(w, QEvent::MouseButtonRelease, widgetPoint(v, dpr, QPoint(100, 249)));
+        QCOMPARE(w.state(), S::STATE_PLAYING);
+        for (int i = 0; i < 15; ++i)
+            w.putGoldfish(i, 200, 250);
+
+        sendMove(w, widgetPoint(v, dpr, QPoint(60, 70)).toPoint(), Qt::NoButton,
+                 QPointingDevice::primaryPointingDevice());
+        QCOMPARE(scoopCorner(w), QPoint(60 - ScoopGrip, 70 - ScoopGrip));
+
+        // A click in the border: nothing is dipped, the scoop follows the
+        // pointer off the frame's edge.
+        const QPointF border = QPointF(v.target().left() - 3 * dpr, v.target().top() + 30) / dpr;
+        QPoint off;
+        QVERIFY(!v.toFrame(border, &off));
+        sendMove(w, border.toPoint(), Qt::NoButton, QPointingDevice::primaryPointingDevice());
+        sendButton(w, QEvent::MouseButtonPress, border);
+        sendButton(w, QEvent::MouseButtonRelease, border);
+        QVERIFY(!w.net()->isInWater());
+        QCOMPARE(w.state(), S::STATE_PLAYING);
+        QVERIFY(scoopCorner(w).x() < -ScoopGrip);
+
+        // Back inside, a click dips where it points.
+        const QPointF in = widgetPoint(v, dpr, QPoint(150, 200));
+        sendMove(w, in.toPoint(), Qt::NoButton, QPointingDevice::primaryPointingDevice());
+        sendButton(w, QEvent::MouseButtonPress, in);
+        sendButton(w, QEvent::MouseButtonRelease, in);
+        QVERIFY(w.net()->isInWater());
+        QCOMPARE(scoopCorner(w), QPoint(150 - ScoopGrip, 200 - ScoopGrip));
+
+        // Other screens take no touch from the border either.
+        w.setState(S::STATE_HARD_BEST);
+        sendButton(w, QEvent::MouseButtonPress, border);
+        QCOMPARE(w.state(), S::STATE_HARD_BEST);
+        sendButton(w, QEvent::MouseButtonPress, widgetPoint(v, dpr, QPoint(5, 300)));
+        QCOMPARE(w.state(), S::STATE_TITLE);
     }
 };
 

@@ -16,10 +16,11 @@ set_target_properties(weston_control PROPERTIES PREFIX "")
 find_package(Qt6 REQUIRED COMPONENTS Gui Test)
 add_executable(prog_wayland ${CMAKE_CURRENT_LIST_DIR}/prog_wayland.cpp)
 target_link_libraries(prog_wayland PRIVATE Qt6::Gui Qt6::Test)
+target_include_directories(prog_wayland PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(prog_wayland PRIVATE
   VEMKO2_BINARY="$<TARGET_FILE:vemko2>"
   WESTON_CONTROL_MODULE="$<TARGET_FILE:weston_control>")
 add_dependencies(prog_wayland vemko2 weston_control)
 add_test(NAME wayland_program COMMAND prog_wayland)
-set_tests_properties(wayland_program PROPERTIES LABELS program TIMEOUT 240
+set_tests_properties(wayland_program PROPERTIES LABELS program TIMEOUT 600
   ENVIRONMENT "VEMKO_SOUND=none")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb server of its own; with --wm first,
-# with a window manager (openbox) on it too.
+# Runs a command against a private Xvfb server of its own, of the screen
+# size in VEMKO_XVFB_SCREEN (default 640x480x24); with --wm first, with a
+# window manager (openbox) on it too.
 #
 #   with_xvfb.sh [--wm] COMMAND [ARGS...]
 set -u
@@ -13,7 +14,7 @@ tmp=$(mktemp -d)
 wmpid=
 trap '[ -n "$wmpid" ] && { kill "$wmpid" 2>/dev/null; wait "$wmpid" 2>/dev/null; }
       kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${VEMKO_XVFB_SCREEN:-640x480x24}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break

@@ -19,6 +19,8 @@ VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES util-linux"
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES build-essential dpkg-dev debhelper lintian"
 # The Wayland test: a headless Weston, and its headers for the test's own Weston module.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES weston libweston-10-dev"
+# The second Wayland test: a headless sway (wlroots) and grim for its screen.
+VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES sway grim"
 # Sound: a private PulseAudio server with a null sink, parec, and XTest for
 # releases timed to the millisecond.
 VEMKO_TEST_PACKAGES="$VEMKO_TEST_PACKAGES pulseaudio pulseaudio-utils libxcb-xtest0-dev"

@@ -10,6 +10,8 @@
 CTestGameWidget::CTestGameWidget()
 {
     m_pTimer->stop();
+    // The frame at its own size, so that widget points are game points.
+    resize(FrameWidth, FrameHeight);
 }
 
 QTimer *CTestGameWidget::frameTimer(const CGameWidget &w)

@@ -7,8 +7,9 @@
 
 class QTimer;
 
-// The game widget as tests, tools and benchmarks drive it: its ticks are
-// stopped, so that nothing happens unless the caller ticks, composes a
+// The game widget as tests, tools and benchmarks drive it: 240 x 320 at
+// first, so that a widget point is the same point of the frame; its ticks
+// are stopped, so that nothing happens unless the caller ticks, composes a
 // frame or sends a stylus event, and what the game keeps to itself can be
 // read and set up.
 class CTestGameWidget : public CGameWidget
@@ -49,7 +50,7 @@ public:
     CHiScoreReg *hiScoreReg() const { return m_pHiScoreReg; }
     CLevelSelector &levelSelector() { return m_LevelSelector; }
     CDisplay *display() const { return m_pDisplay; }
-    const QPixmap *frameBuffer() const { return m_pBuffer; }
+    const QImage *frameBuffer() const { return m_pBuffer; }
     bool isPaused() const { return m_bPaused; }
     CButton *startButton() const { return m_pStartBtn; }
 

@@ -10,6 +10,8 @@
  *                   reverse (key 125 42 50 is super+shift+m)
  *   close           xdg_toplevel.close to every toplevel, as a compositor
  *                   asks a window to close
+ *   size W H        a configure of W x H to every toplevel, as a tiling
+ *                   desktop gives a window its tile
  *   info FILE       one line per toplevel: view x y, surface w h, window
  *                   geometry x y w h, maximized 0/1; then a line with the
  *                   largest window geometry w h shown since the last
@@ -226,6 +228,18 @@ close_all(struct control *c)
 }
 
 static void
+size_all(struct control *c, int32_t width, int32_t height)
+{
+	struct weston_view *view;
+
+	wl_list_for_each(view, &c->compositor->view_list, link) {
+		struct weston_desktop_surface *ds = toplevel_of(view);
+		if (ds)
+			weston_desktop_surface_set_size(ds, width, height);
+	}
+}
+
+static void
 press_keys(struct control *c, char *codes)
 {
 	uint32_t keys[8];
@@ -253,6 +267,7 @@ run_command(struct control *c, char *cmd)
 {
 	struct timespec ts;
 	double x, y;
+	int w, h;
 
 	now(c, &ts);
 	if (sscanf(cmd, "move %lf %lf", &x, &y) == 2) {
@@ -267,6 +282,8 @@ run_command(struct control *c, char *cmd)
 		press_keys(c, cmd + 4);
 	} else if (strcmp(cmd, "forget") == 0) {
 		c->seen_w = c->seen_h = c->seen_maximized = 0;
+	} else if (sscanf(cmd, "size %d %d", &w, &h) == 2) {
+		size_all(c, w, h);
 	} else if (strcmp(cmd, "close") == 0) {
 		close_all(c);
 	} else if (strncmp(cmd, "info ", 5) == 0) {

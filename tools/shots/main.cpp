@@ -1,5 +1,6 @@
 // Renders every screen of the game widget to PNG, at the handheld's size and
-// at twice that size with crisp pixels, for the documentation.
+// at twice that size with crisp pixels, and the game in a maximised window,
+// for the documentation.
 //
 //   shots [output folder]
 //
@@ -39,6 +40,9 @@ constexpr unsigned Seed = 7;
 constexpr double AwayX = 205;       // a corner of the pond where fish wait
 constexpr double AwayY = 255;
 constexpr int ClearSeconds = 3 * 60 + 25;
+// A maximised window's client area on a 1280 x 800 screen under a title bar.
+constexpr int MaximisedWidth = 1280;
+constexpr int MaximisedHeight = 770;
 
 // Drags the scoop so that its corner lands on (x, y).
 void moveScoop(CTestGameWidget &w, int x, int y)
@@ -233,6 +237,14 @@ int render(const QString &outDir)
     ok = saveShot(out, QStringLiteral("hard-best"), compose(w, 150)) && ok;
     w.setState(S::STATE_EASY_BEST);
     ok = saveShot(out, QStringLiteral("easy-best"), compose(w, 150)) && ok;
+
+    // The game maximised on a 1280 x 800 desktop: the window as the widget
+    // paints it, the frame at the largest whole scale, centred.
+    w.setState(S::STATE_TITLE);
+    w.resize(MaximisedWidth, MaximisedHeight);
+    for (int i = 0; i < 40; ++i)
+        w.timerTick();
+    ok = writePng(out, QStringLiteral("maximised.png"), w.grab().toImage()) && ok;
 
     QDir::setCurrent(QDir::rootPath()); // let the temporary folder go
     return ok ? 0 : 1;
