@@ -117,7 +117,14 @@ def inside(conn, path):
     both_ways(conn, up)
 
 def serve(listener, handler, arg):
+    # Listening before the caller goes on: it gets the server's process id
+    # once connections are taken.
     listener.listen(64)
+    pid = os.fork()
+    if pid:
+        print(pid)
+        os._exit(0)
+    os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
     while True:
         conn, _ = listener.accept()
         threading.Thread(target=handler, args=(conn, arg), daemon=True).start()
@@ -202,10 +209,7 @@ cleanup() {
     local rc=$?
     set +e
     trap - EXIT INT TERM
-    if [ -n "$relay_pid" ]; then
-        kill "$relay_pid" 2>/dev/null
-        wait "$relay_pid" 2>/dev/null
-    fi
+    [ -n "$relay_pid" ] && kill "$relay_pid" 2>/dev/null
     # The mounts belong to the namespace, which is gone; if one is still
     # seen here, the root is left alone.
     if [ "$keep" -eq 1 ]; then
@@ -261,8 +265,7 @@ git clone -q --no-checkout "$repo" "$root/root/vemko2"
 git -C "$root/root/vemko2" checkout -q --detach "$head"
 say "cloned $head"
 
-python3 -c "$py" outside "$work/relay.sock" "$(hostof "$mirror")" "$(hostof "$security")" &
-relay_pid=$!
+relay_pid=$(python3 -c "$py" outside "$work/relay.sock" "$(hostof "$mirror")" "$(hostof "$security")")
 
 # In the namespaces: mounts, loopback, the inner relay, then ./test. The
 # namespace's first process ends everything left running when it ends.
@@ -283,7 +286,7 @@ mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 ip link set lo up
-python3 -c "$py" inside 3142 "$sock" &
+python3 -c "$py" inside 3142 "$sock" >/dev/null
 chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c 'cd /root/vemko2 && ./test "$@"' test "$@"
