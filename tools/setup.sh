@@ -58,7 +58,7 @@ vemko_install() {
     local log
     log=$(mktemp "${TMPDIR:-/tmp}/vemko-apt.XXXXXX")
     if ! apt-get install -y -q -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >"$log" 2>&1 | vemko_progress; then
-        tail -n 30 "$log" >&2
+        tail -n 30 "$log" | cut -c1-300 >&2
         echo "apt-get install failed; its whole output is in $log" >&2
         exit 1
     fi
