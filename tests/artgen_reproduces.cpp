@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,6 +75,8 @@ class TestArtgenReproduces : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void missingFontStops_data();
+    void missingFontStops();
     void toleranceCatchesChanges_data();
     void toleranceCatchesChanges();
     void sameSetOfPictures();
@@ -97,7 +100,63 @@ void TestArtgenReproduces::initTestCase()
     // A generous bound against a hang only; a sanitizer build takes a while.
     QVERIFY2(gen.waitForFinished(600000), "artgen did not finish");
     QVERIFY2(gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0,
-             gen.readAllStandardError().constData());
+             qPrintable(QStringLiteral("the generator could not run as it should here:\n")
+                        + QString::fromLocal8Bit(gen.readAllStandardError())));
+}
+
+void TestArtgenReproduces::missingFontStops_data()
+{
+    QTest::addColumn<QStringList>("present"); // linked from Debian's folder
+    QTest::addColumn<QString>("broken");      // a file of that name that is no font
+    QTest::addColumn<QStringList>("named");   // what the message must name
+    QTest::addColumn<QStringList>("notNamed");
+    const QString core = QStringLiteral("DejaVuSans-Bold.ttf");
+    const QString cond = QStringLiteral("DejaVuSansCondensed-Bold.ttf");
+    const QString oblique = QStringLiteral("DejaVuSansCondensed-BoldOblique.ttf");
+    QTest::newRow("no fonts") << QStringList() << QString()
+                              << QStringList{core, cond, oblique, QStringLiteral("is missing")} << QStringList();
+    QTest::newRow("core fonts only")
+        << QStringList{core} << QString()
+        << QStringList{cond, oblique, QStringLiteral("fonts-dejavu-extra")} << QStringList{core};
+    QTest::newRow("a file that is no font")
+        << QStringList{core, oblique} << cond << QStringList{cond, QStringLiteral("cannot be loaded")}
+        << QStringList{core, oblique};
+}
+
+// Without a font the generator names the file and writes nothing, rather
+// than pictures without their lettering.
+void TestArtgenReproduces::missingFontStops()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, broken);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fonts = dir.filePath(QStringLiteral("fonts"));
+    QVERIFY(QDir().mkpath(fonts));
+    for (const QString &f : present)
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + f, fonts + QLatin1Char('/') + f));
+    if (!broken.isEmpty()) {
+        QFile junk(fonts + QLatin1Char('/') + broken);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a font\n");
+    }
+    QProcess gen;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gen.setProcessEnvironment(env);
+    gen.start(QStringLiteral(ARTGEN_BINARY), {dir.filePath(QStringLiteral("images")), dir.filePath(QStringLiteral("icons")),
+                                              QStringLiteral("--fonts"), fonts});
+    QVERIFY(gen.waitForFinished(600000));
+    const QString err = QString::fromLocal8Bit(gen.readAllStandardError());
+    QCOMPARE(gen.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(gen.exitCode() != 0, qPrintable(err));
+    for (const QString &n : named)
+        QVERIFY2(err.contains(n), qPrintable(n + QStringLiteral(" not named in:\n") + err));
+    for (const QString &n : notNamed)
+        QVERIFY2(!err.contains(n), qPrintable(n + QStringLiteral(" named in:\n") + err));
+    QVERIFY(pngsUnder(dir.path()).isEmpty());
 }
 
 void TestArtgenReproduces::toleranceCatchesChanges_data()
@@ -159,8 +218,10 @@ void TestArtgenReproduces::matchesCommitted()
     QCOMPARE(made.format() == QImage::Format_Indexed8, kept.format() == QImage::Format_Indexed8);
     const Difference d = compare(made, kept);
     QVERIFY2(withinTolerance(d),
-             qPrintable(QStringLiteral("%1: %2 pixels differ, by up to %3 levels; run artgen and commit "
-                                       "its pictures")
+             qPrintable(QStringLiteral("%1: %2 pixels differ, by up to %3 levels. Unless the generator "
+                                       "was changed, the generator could not run as it should here "
+                                       "(tools/artgen/README.md says what it needs); after a change to "
+                                       "it, run it and commit its pictures")
                             .arg(file).arg(d.pixels).arg(d.levels)));
 }
 

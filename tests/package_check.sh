@@ -190,8 +190,10 @@ chmod 700 "$work/xdg"
 Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp \
     3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
+# On a busy machine the server may take many seconds to start.
+for _ in $(seq 600); do
     [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
 done
 [ -s "$work/display" ] || { show "$work/xvfb.log"; die "Xvfb did not start"; }

@@ -372,6 +372,10 @@ private slots:
         r.w.fish(0)->setSpeed(0); // the frame's fish step may turn it, not move it
         r.w.net()->setinwater(inWater);
         r.w.setState(static_cast<S::GAME_STATE>(state));
+        // The turn is drawn from the generator, and the heading decides
+        // where the probe falls: on the best-times screens the names of the
+        // list lie over part of the fish. So the turn is the same every run.
+        std::srand(1);
         const QImage got = r.w.advanceFrame();
 
         const CFish *f0 = r.w.fish(0);

@@ -16,8 +16,10 @@ trap '[ -n "$wmpid" ] && { kill "$wmpid" 2>/dev/null; wait "$wmpid" 2>/dev/null;
       kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
 Xvfb -displayfd 3 -screen 0 "${VEMKO_XVFB_SCREEN:-640x480x24}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
+# On a busy machine the server may take many seconds to start.
+for _ in $(seq 600); do
     [ -s "$tmp/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
 done
 if [ ! -s "$tmp/display" ]; then

@@ -9,6 +9,8 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace art {
@@ -215,25 +217,37 @@ QPainterPath parsePath(const char *d)
     return p;
 }
 
-QPainterPath textPath(const QString &fontFile, const QString &text, qreal pixelSize)
+QString loadFont(const QString &fontFile)
 {
     static QHash<QString, QString> families;
     if (!families.contains(fontFile)) {
-        const int id = QFontDatabase::addApplicationFont(fontFile);
+        const int id = QFile::exists(fontFile) ? QFontDatabase::addApplicationFont(fontFile) : -1;
         const QStringList fam = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         families.insert(fontFile, fam.isEmpty() ? QString() : fam.first());
     }
-    const QString family = families.value(fontFile);
-    QPainterPath p;
-    if (family.isEmpty())
-        return p;
+    return families.value(fontFile);
+}
+
+QPainterPath textPath(const QString &fontFile, const QString &text, qreal pixelSize)
+{
+    const QString family = loadFont(fontFile);
+    if (family.isEmpty()) {
+        std::fprintf(stderr, "artgen: cannot load the font file %s\n", qPrintable(fontFile));
+        std::exit(1);
+    }
     QFont f(family);
     f.setPixelSize(int(pixelSize));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setBold(fontFile.contains(QLatin1String("Bold")));
     f.setItalic(fontFile.contains(QLatin1String("Oblique")) || fontFile.contains(QLatin1String("Italic")));
     f.setStyleStrategy(QFont::NoFontMerging);
+    QPainterPath p;
     p.addText(0, 0, f, text);
+    if (p.isEmpty() && !text.trimmed().isEmpty()) {
+        std::fprintf(stderr, "artgen: the font file %s draws nothing for \"%s\"\n", qPrintable(fontFile),
+                     qPrintable(text));
+        std::exit(1);
+    }
     return p;
 }
 

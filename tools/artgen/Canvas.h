@@ -61,8 +61,13 @@ bool savePng(const QImage &img, const QString &path);
 // "Z"; letters and numbers separated by spaces or commas.
 QPainterPath parsePath(const char *d);
 
-// Outline of text in one of the DejaVu faces installed with the project,
-// loaded from its file. Empty when the font file is missing.
+// Family of the font in fontFile, loaded once; empty when the file is
+// missing or holds no font.
+QString loadFont(const QString &fontFile);
+
+// Outline of text in the face loaded from fontFile. A face that cannot be
+// loaded, or that draws nothing for the text, ends the program with a
+// message naming the file: no picture is ever made without its lettering.
 QPainterPath textPath(const QString &fontFile, const QString &text, qreal pixelSize = 100.0);
 
 // p scaled uniformly (and centred) into box.

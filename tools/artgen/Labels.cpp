@@ -1,5 +1,6 @@
 #include "Labels.h"
 
+#include <QFile>
 #include <QHash>
 #include <QLinearGradient>
 #include <QTransform>
@@ -8,6 +9,29 @@
 namespace labels {
 
 namespace {
+
+enum Face { SansBold, CondensedBold, CondensedBoldOblique };
+
+const struct
+{
+    const char *file;
+    const char *package; // the Debian package that installs it
+} kFaces[] = {
+    {"DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
+    {"DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"},
+    {"DejaVuSansCondensed-BoldOblique.ttf", "fonts-dejavu-extra"},
+};
+
+QString &fontFolder()
+{
+    static QString folder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+    return folder;
+}
+
+QString fontFile(Face face)
+{
+    return fontFolder() + QLatin1Char('/') + QString::fromLatin1(kFaces[face].file);
+}
 
 struct Style
 {
@@ -66,7 +90,7 @@ QPainterPath placed(const QPainterPath &path, const QRectF &box, double maxStret
 QList<art::Picture> digits()
 {
     // One transform for all ten, so they share height, weight and baseline.
-    const QString font = fontFile("DejaVuSansCondensed-Bold.ttf");
+    const QString font = fontFile(CondensedBold);
     QRectF all;
     QPainterPath glyph[10];
     for (int d = 0; d < 10; ++d) {
@@ -88,7 +112,7 @@ QList<art::Picture> digits()
 
 QList<art::Picture> units()
 {
-    const QString font = fontFile("DejaVuSans-Bold.ttf");
+    const QString font = fontFile(SansBold);
     const Style st{QColor(255, 224, 180), QColor(255, 192, 124), QColor(168, 74, 16), 1.5,
                    QColor(255, 255, 255, 0)};
     QList<art::Picture> out;
@@ -143,9 +167,25 @@ QImage paletted(const QImage &src)
 
 } // namespace
 
-QString fontFile(const char *name)
+void setFontFolder(const QString &folder)
 {
-    return QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QString::fromLatin1(name);
+    fontFolder() = folder;
+}
+
+QStringList fontProblems()
+{
+    QStringList out;
+    for (int f = SansBold; f <= CondensedBoldOblique; ++f) {
+        const QString file = fontFile(Face(f));
+        if (!art::loadFont(file).isEmpty())
+            continue;
+        out.append(QStringLiteral("the font file %1 %2 (Debian's %3 installs it)")
+                       .arg(file,
+                            QFile::exists(file) ? QStringLiteral("cannot be loaded as a font")
+                                                : QStringLiteral("is missing"),
+                            QString::fromLatin1(kFaces[f].package)));
+    }
+    return out;
 }
 
 QList<art::Picture> pictures()
@@ -153,12 +193,12 @@ QList<art::Picture> pictures()
     QList<art::Picture> out = digits();
     out += units();
 
-    const QString bold = fontFile("DejaVuSans-Bold.ttf");
+    const QString bold = fontFile(SansBold);
     out.append(word("startlogo_small", 82, 18, placed(art::textPath(bold, QStringLiteral("START")), QRectF(3, 2.2, 76, 13.6), 1.1),
                     {QColor(255, 206, 232), QColor(255, 110, 186), QColor(150, 20, 96), 2.2, QColor(255, 255, 255, 150)}));
 
     out.append(word("bootlogo", 193, 22,
-                    placed(art::textPath(fontFile("DejaVuSansCondensed-BoldOblique.ttf"), QStringLiteral("VEMKO POND WORKS")),
+                    placed(art::textPath(fontFile(CondensedBoldOblique), QStringLiteral("VEMKO POND WORKS")),
                            QRectF(3, 2.5, 187, 17)),
                     {QColor(255, 244, 120), QColor(255, 204, 0), QColor(24, 56, 196), 2.4, QColor(255, 255, 255, 140)}));
 
@@ -182,7 +222,7 @@ QList<art::Picture> pictures()
     out.append(word("easyoff_small", 42, 22, sized(easy, 42, 22), off));
 
     art::Picture logo = word("logo2_small", 65, 26,
-                             placed(art::textPath(fontFile("DejaVuSansCondensed-BoldOblique.ttf"), QStringLiteral("goldfish")),
+                             placed(art::textPath(fontFile(CondensedBoldOblique), QStringLiteral("goldfish")),
                                     QRectF(2.5, 2.5, 60, 21), 1.35),
                              {QColor(255, 240, 80), QColor(255, 138, 16), QColor(110, 44, 0), 2.2, QColor(255, 255, 255, 150)});
     logo.image = paletted(logo.image);

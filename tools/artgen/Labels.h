@@ -6,12 +6,19 @@
 #include "Canvas.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace labels {
 
 QList<art::Picture> pictures();
 
-// Folder of the DejaVu fonts the project installs (fonts-dejavu-core).
-QString fontFile(const char *name);
+// The folder the DejaVu font files are loaded from; by default Debian's,
+// where fonts-dejavu-core and fonts-dejavu-extra put them.
+void setFontFolder(const QString &folder);
+
+// One line for each font file the pictures need that is missing or cannot
+// be loaded, naming the file and the Debian package that has it; empty when
+// all are there.
+QStringList fontProblems();
 
 } // namespace labels

@@ -1,6 +1,7 @@
 // artgen: draws every picture of the game and the desktop icon.
 //
 //   artgen [images-folder] [icons-folder] [--sheet proof.png] [--report]
+//          [--fonts folder]
 //
 // The images folder defaults to the project's images/, the icons folder to
 // dist/icons beside the images folder. Output is the same, byte for byte, on
@@ -29,11 +30,25 @@ int main(int argc, char **argv)
     const QCommandLineOption sheetOpt(QStringLiteral("sheet"), QStringLiteral("Also write a proof sheet."),
                                       QStringLiteral("file"));
     const QCommandLineOption reportOpt(QStringLiteral("report"), QStringLiteral("Print how each fish frame is placed."));
+    const QCommandLineOption fontsOpt(QStringLiteral("fonts"),
+                                      QStringLiteral("Folder of the DejaVu font files (default: Debian's)."),
+                                      QStringLiteral("folder"));
     cli.addOption(sheetOpt);
     cli.addOption(reportOpt);
+    cli.addOption(fontsOpt);
     cli.process(app);
 
     QTextStream err(stderr);
+    if (cli.isSet(fontsOpt))
+        labels::setFontFolder(cli.value(fontsOpt));
+    // Without its fonts the lettered pictures would come out blank.
+    const QStringList fontProblems = labels::fontProblems();
+    if (!fontProblems.isEmpty()) {
+        for (const QString &line : fontProblems)
+            err << "artgen: " << line << "\n";
+        err << "artgen: no picture was written\n";
+        return 1;
+    }
     const QStringList args = cli.positionalArguments();
     const QString imagesDir = QDir::cleanPath(args.value(0, QStringLiteral(ARTGEN_SOURCE_DIR "/../../images")));
     const QString iconsDir = QDir::cleanPath(args.value(1, imagesDir + QStringLiteral("/../dist/icons")));
