@@ -276,10 +276,14 @@ umount_all() {
     for m in dev/shm dev/pts dev sys proc; do
         mountpoint -q "$root/$m" && umount -l "$root/$m"
     done
+    mountpoint -q "$root" && umount -l "$root"
 }
 trap umount_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# The root a mount of its own, as / is on a machine: tests that make mount
+# namespaces of their own need it.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --bind /dev "$root/dev"

@@ -153,6 +153,21 @@ inline int runCopy()
     return 0;
 }
 
+// This program's file, read before anything can move the process into
+// another mount namespace: from inside a chroot a new namespace names the
+// file by a path the chroot does not have, and Qt then finds none.
+inline QByteArray &selfPath()
+{
+    static QByteArray path;
+    return path;
+}
+inline void noteSelfPath()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    selfPath() = n > 0 ? QByteArray(buf, int(n)) : QByteArray();
+}
+
 // One running copy of the game, in its own process.
 class Copy
 {
@@ -178,7 +193,8 @@ public:
         m_proc.setProcessEnvironment(env);
         m_proc.setWorkingDirectory(workDir);
         m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-        const QString self = QCoreApplication::applicationFilePath();
+        const QString self = selfPath().isEmpty() ? QCoreApplication::applicationFilePath()
+                                                  : QFile::decodeName(selfPath());
         if (o.user != uid_t(-1))
             m_proc.start(QStringLiteral("setpriv"),
                          users::setpriv(o.user) << self << QStringLiteral("--child"));
@@ -197,8 +213,13 @@ public:
     QString line()
     {
         while (!m_proc.canReadLine()) {
-            if (!m_proc.waitForReadyRead(10000))
+            if (!m_proc.waitForReadyRead(10000)) {
+                // Say why, for a copy that never answers.
+                if (m_proc.state() == QProcess::NotRunning)
+                    qWarning("the copy ended (%s, code %d): %s", qPrintable(m_proc.errorString()),
+                             m_proc.exitCode(), m_proc.readAllStandardError().constData());
                 return QString();
+            }
         }
         return QString::fromLocal8Bit(m_proc.readLine()).trimmed();
     }
@@ -290,8 +311,10 @@ struct Place {
         if (qgetenv("QT_QPA_PLATFORM").isEmpty())                            \
             qputenv("QT_QPA_PLATFORM", "offscreen");                         \
         const bool child = argc > 1 && qstrcmp(argv[1], "--child") == 0;     \
-        if (!child)                                                          \
+        if (!child) {                                                        \
+            gamecopies::noteSelfPath();                                      \
             beforeApp();                                                     \
+        }                                                                    \
         QPEApplication app(argc, argv, QPEApplication::GuiClient);           \
         ScopedSettings settings;                                             \
         if (child)                                                           \
