@@ -91,13 +91,7 @@ public:
     ~Sway()
     {
         // setpriv became sway: the same process id.
-        if (m_proc.state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_proc.processId()), SIGTERM);
-            if (!m_proc.waitForFinished(5000)) {
-                m_proc.kill();
-                m_proc.waitForFinished(3000);
-            }
-        }
+        stopServer(m_proc);
     }
 
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }

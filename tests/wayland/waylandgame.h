@@ -10,11 +10,25 @@
 #include <QStringList>
 #include <QTest>
 
+#include <csignal>
+
 #include "shownframe.h"
 
 namespace waylandgame {
 
 using namespace shownframe;
+
+// Ends a compositor the test started: SIGTERM, then SIGKILL if it lingers.
+inline void stopServer(QProcess &proc)
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(proc.processId()), SIGTERM);
+    if (!proc.waitForFinished(5000)) {
+        proc.kill();
+        proc.waitForFinished(3000);
+    }
+}
 
 // The real program as a Wayland client; its standard error goes to a file
 // (a pipe could fill and stall it). With the wire logged, the protocol's
