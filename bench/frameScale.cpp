@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "bench/benchmarkDefaults.h"
 #include "game/FrameView.h"
 
 namespace {
@@ -141,16 +142,8 @@ int main(int argc, char **argv)
     if (!samePixels())
         return 1;
 
-    std::vector<char *> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=9";
-    std::string minTime = "--benchmark_min_time=0.1";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, &aggregates[0]);
-    args.insert(args.begin() + 1, &minTime[0]);
-    args.insert(args.begin() + 1, &reps[0]);
-    int bmArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&bmArgc, args.data());
+    if (!initBenchmark(argc, argv, 9, "0.1"))
+        return 2;
     for (auto [name, format] : {std::pair{"RGB32", QImage::Format_RGB32},
                                 std::pair{"ARGB32PM", QImage::Format_ARGB32_Premultiplied}}) {
         benchmark::RegisterBenchmark((std::string("drawImage/") + name).c_str(), byQt, format)

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchmarkDefaults.h"
 #include "display/fireworks.h"
 #include "objects/fish.h"
 #include "objects/net.h"
@@ -352,17 +353,7 @@ int main(int argc, char **argv)
     }
 
     // Defaults that give a median: 15 repetitions of at least 0.2 s each.
-    std::vector<char *> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=15";
-    std::string minTime = "--benchmark_min_time=0.2";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, &aggregates[0]);
-    args.insert(args.begin() + 1, &minTime[0]);
-    args.insert(args.begin() + 1, &reps[0]);
-    int bmArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&bmArgc, args.data());
-    if (benchmark::ReportUnrecognizedArguments(bmArgc, args.data()))
+    if (!initBenchmark(argc, argv, 15, "0.2"))
         return 2;
 
     benchmark::RegisterBenchmark("floor", runFloor)->Unit(benchmark::kMicrosecond);

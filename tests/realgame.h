@@ -17,13 +17,14 @@
 
 #include <xcb/xcb.h>
 
+#include "tests/shownframe.h"
+
 namespace realgame {
 
-const QRgb Pond = qRgb(160, 192, 255);
+using shownframe::at;
+using shownframe::GaugeTop;
+using shownframe::Pond;
 const QRgb White = qRgb(255, 255, 255);
-const QRgb GaugeTop = qRgb(247, 189, 251);
-
-QRgb at(const QImage &img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
 
 QString xdotool(const QStringList &args)
 {
