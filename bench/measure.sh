@@ -92,7 +92,7 @@ pactl info >/dev/null 2>&1 || { echo "the private PulseAudio did not start" >&2;
 # screen size SCREEN (default 640x480x24); its display goes into VAR.
 start_xvfb() {
     local fd=$out/xvfb.$1
-    taskset -c "$2" Xvfb -displayfd 3 -screen 0 "${3:-640x480x24}" -nolisten tcp \
+    taskset -c "$2" Xvfb -displayfd 3 -screen 0 "${3:-640x480x24}" -nolisten tcp -noreset \
         3>"$fd" 2>"$fd.log" &
     pids+=($!)
     for _ in $(seq 100); do

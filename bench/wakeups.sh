@@ -45,7 +45,7 @@ export HOME=$out/home XDG_RUNTIME_DIR=$out/run XDG_CONFIG_HOME=$out/home/.config
 export QT_QPA_PLATFORM=xcb VEMKO_SOUND=none
 unset DBUS_SESSION_BUS_ADDRESS
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do
     [ -s "$out/display" ] && break

@@ -187,7 +187,7 @@ fi
 # --- The installed game under a private Xvfb, read through its frame buffer.
 mkdir -p "$work/fb" "$work/play" "$work/home" "$work/xdg"
 chmod 700 "$work/xdg"
-Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp \
+Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp -noreset \
     3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 # On a busy machine the server may take many seconds to start.

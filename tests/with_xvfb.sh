@@ -14,7 +14,10 @@ tmp=$(mktemp -d)
 wmpid=
 trap '[ -n "$wmpid" ] && { kill "$wmpid" 2>/dev/null; wait "$wmpid" 2>/dev/null; }
       kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
-Xvfb -displayfd 3 -screen 0 "${VEMKO_XVFB_SCREEN:-640x480x24}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: otherwise the server resets when its last client leaves, and a
+# client connecting meanwhile (openbox, while xprop looks for it) is refused.
+Xvfb -displayfd 3 -screen 0 "${VEMKO_XVFB_SCREEN:-640x480x24}" -nolisten tcp -noreset \
+    3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 # On a busy machine the server may take many seconds to start.
 for _ in $(seq 600); do
@@ -40,8 +43,9 @@ if [ -n "$wm" ]; then
         sleep 0.1
     done
     if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        echo "openbox did not start:" >&2
+        echo "openbox did not start on $DISPLAY:" >&2
         cat "$tmp/openbox.log" >&2
+        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb ended:" >&2; cat "$tmp/xvfb.log" >&2; }
         exit 1
     fi
 fi
