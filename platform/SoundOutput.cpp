@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "platform/SoundMixer.h"
+#include "platform/SoundPriority.h"
 
 // The few calls of the PulseAudio client library the output makes, looked
 // up in the library once it is loaded. The headers give only the types.
@@ -121,6 +122,9 @@ void SoundOutput::run()
         m_mixer->preload(path);
 
     m_pa = PulseApi::load();
+    // After the library: it has brought in what asking for priority needs.
+    if (m_pa)
+        SoundPriority::raise();
     if (m_pa && !m_stop)
         m_loop = m_pa->pa_mainloop_new();
     if (m_loop) {
@@ -196,8 +200,10 @@ pa_buffer_attr SoundOutput::bufferFor(int latencyMs) const
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &StreamFormat));
-    attr.prebuf = uint32_t(-1);
+    // The server starts again after a starvation once one request's worth
+    // is there, not a whole buffer: a gap costs only its own length.
     attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &StreamFormat));
+    attr.prebuf = attr.minreq;
     attr.fragsize = uint32_t(-1);
     return attr;
 }

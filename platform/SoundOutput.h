@@ -48,7 +48,7 @@ public:
     // Buffer the stream asks the server for: the latency from post to
     // sound. It grows by steps up to the longest when the stream runs dry.
     static constexpr int TargetLatencyMs = 20;
-    static constexpr int LongestLatencyMs = 40;
+    static constexpr int LongestLatencyMs = 60;
     static constexpr int RequestMs = 5;
     // Silence for this long pauses the stream, so an idle game costs the
     // server and the processor nothing; the next cue starts it again.

@@ -16,6 +16,7 @@
 #include "platform/SoundMixer.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SoundSink.h"
+#include "tests/support/RecordingSink.h"
 #include "tests/support/TestGameWidget.h"
 #include "tests/support/stylus.h"
 #include "testsupport.h"
@@ -137,20 +138,7 @@ int peakOf(const std::vector<int16_t> &s, size_t from = 0, size_t to = size_t(-1
 }
 
 // Keeps every path the game plays, in order.
-class Recorder : public SoundSink
-{
-public:
-    Recorder() { SoundPlayer::setSink(this); }
-    ~Recorder() override { SoundPlayer::setSink(nullptr); }
-    void play(const QString &path) override { played << path; }
-    QStringList take()
-    {
-        const QStringList out = played;
-        played.clear();
-        return out;
-    }
-    QStringList played;
-};
+using Recorder = RecordingSink;
 
 using S = CGameWidget;
 using stylus::drag;
