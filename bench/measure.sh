@@ -86,6 +86,18 @@ start_xvfb dispMin "$coreMinX" || exit 1
 start_xvfb dispSnd "$coreSndX" || exit 1
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# The same of the game's sound thread: its threads but the main one that
+# carry the program's own name (Qt names each of its threads).
+sound_ns() {
+    local t main s=0
+    main=$(cat "/proc/$1/comm")
+    for t in /proc/"$1"/task/*; do
+        [ "${t##*/}" = "$1" ] && continue
+        [ "$(cat "$t/comm" 2>/dev/null)" = "$main" ] || continue
+        s=$((s + $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)))
+    done
+    echo "$s"
+}
 # Distinct shared objects mapped by a running program.
 # The benchmark's own preload is left out.
 libs() {
@@ -228,9 +240,9 @@ scenario_clear_teardown() {
 
 # run SCENARIO ROUND [SOUND]: prints "ROUND SCENARIO game_cpu min_cpu
 # game_hwm min_hwm heard snd_hwm game_libs min_libs snd_libs game_pulse
-# cues snd_played"; with SOUND the minimal sound program runs beside.
+# cues snd_played sound_thread_cpu"; with SOUND the minimal sound program runs beside.
 run() {
-    local scenario=$1 round=$2 sound=${3:-} try g0 g1 m0 m1 t0 t1 hg hm hs=- lg lm ls=- pg played=-
+    local scenario=$1 round=$2 sound=${3:-} try g0 g1 s0 s1 m0 m1 t0 t1 hg hm hs=- lg lm ls=- pg played=-
     local pre=
     [ "$scenario" = clear ] && pre=$wonRound
     loud=- cues=-
@@ -251,9 +263,9 @@ run() {
         [ "$try" -lt 6 ] || { echo "no lift was heard in six rounds" >&2; return 1; }
     done
     sleep 1
-    g0=$(cpu_ns "$pid_game"); m0=$(cpu_ns "$pid_min"); t0=$(now_ns)
+    g0=$(cpu_ns "$pid_game"); s0=$(sound_ns "$pid_game"); m0=$(cpu_ns "$pid_min"); t0=$(now_ns)
     "scenario_$scenario"
-    g1=$(cpu_ns "$pid_game"); m1=$(cpu_ns "$pid_min"); t1=$(now_ns)
+    g1=$(cpu_ns "$pid_game"); s1=$(sound_ns "$pid_game"); m1=$(cpu_ns "$pid_min"); t1=$(now_ns)
     hg=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid_game/status")
     hm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid_min/status")
     lg=$(libs "$pid_game"); lm=$(libs "$pid_min"); pg=$(has_pulse "$pid_game")
@@ -274,9 +286,9 @@ run() {
     win_snd=
     awk -v r="$round" -v s="$scenario" -v dt=$((t1 - t0)) -v g=$((g1 - g0)) -v m=$((m1 - m0)) \
         -v hg="$hg" -v hm="$hm" -v h="$loud" -v hs="$hs" -v lg="$lg" -v lm="$lm" -v ls="$ls" \
-        -v pg="$pg" -v c="$cues" -v p="$played" \
-        'BEGIN { printf "%s %s %.6f %.6f %d %d %s %s %s %s %s %s %s %s\n", r, s, g / dt, m / dt,
-                 hg, hm, h, hs, lg, lm, ls, pg, c, p }'
+        -v pg="$pg" -v c="$cues" -v p="$played" -v st=$((s1 - s0)) \
+        'BEGIN { printf "%s %s %.6f %.6f %d %d %s %s %s %s %s %s %s %s %.6f\n", r, s, g / dt, m / dt,
+                 hg, hm, h, hs, lg, lm, ls, pg, c, p, st / dt }'
 }
 
 echo "machine: $(nproc --all) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
@@ -307,6 +319,7 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
         n[$2]++; k = $2 SUBSEP n[$2]
         cg[k] = $3; cm[k] = $4; hg[k] = $5; hm[k] = $6; heard[k] = $7; hs[k] = $8
         lg[k] = $9; lm[k] = $10; ls[k] = $11; pg[k] = $12; cues[k] = $13; played[k] = $14
+        cs[k] = $15
     }
     END {
         printf "\n%-6s %-5s %12s %12s %7s %9s %9s %7s %9s %7s %15s %5s %5s\n", "screen", "round",
@@ -324,6 +337,9 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
                        cg[k], cm[k], rc, hg[k], hm[k], rm, hs[k], rs,
                        lg[k] "/" lm[k] "/" ls[k], heard[k], cues[k]
                 if (rc < lo_c) lo_c = rc; if (rc > hi_c) hi_c = rc
+                rq = (cg[k] - cs[k]) / cm[k]; rt = cs[k] / cg[k]
+                if (i == 1 || rq < lo_q[s]) lo_q[s] = rq; if (i == 1 || rq > hi_q[s]) hi_q[s] = rq
+                if (i == 1 || rt < lo_t[s]) lo_t[s] = rt; if (i == 1 || rt > hi_t[s]) hi_t[s] = rt
                 if (rm < lo_m) lo_m = rm; if (rm > hi_m) hi_m = rm
                 if (rs != "-") { if (rs + 0 < lo_s) lo_s = rs + 0; if (rs + 0 > hi_s) hi_s = rs + 0 }
                 if (played[k] == "no") unplayed++
@@ -341,6 +357,11 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
                crange["play"], n["play"], verdict(chi["play"], 1.25)
         printf "goal: CPU on the clear screen / minimal <= 1.5: %s x over %d rounds: %s\n",
                crange["clear"], n["clear"], verdict(chi["clear"], 1.5)
+        for (si = 1; si <= 3; ++si) {
+            s = screens[si]
+            printf "(%s: the sound thread %.0f-%.0f %% of the game'"'"'s CPU; the game without it %s x the minimal program)\n",
+                   s, 100 * lo_t[s], 100 * hi_t[s], range(lo_q[s], hi_q[s])
+        }
         printf "goal: peak memory after the first lift / minimal <= 1.2: %s x: %s\n",
                mrange["play"], verdict(mhi["play"], 1.2)
         printf "goal: peak memory after the first lift / minimal sound program <= 1.15: %s x: %s\n",
