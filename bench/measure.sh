@@ -86,14 +86,15 @@ start_xvfb dispMin "$coreMinX" || exit 1
 start_xvfb dispSnd "$coreSndX" || exit 1
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
-# The same of the game's sound thread: its threads but the main one that
-# carry the program's own name (Qt names each of its threads).
+# The same of the game's sound thread: the thread named vemko-sound, or in
+# a build that leaves it unnamed, the threads but the main one that carry
+# the program's own name (Qt names each of its own).
 sound_ns() {
-    local t main s=0
+    local t main name s=0
     main=$(cat "/proc/$1/comm")
     for t in /proc/"$1"/task/*; do
-        [ "${t##*/}" = "$1" ] && continue
-        [ "$(cat "$t/comm" 2>/dev/null)" = "$main" ] || continue
+        name=$(cat "$t/comm" 2>/dev/null)
+        [ "$name" = vemko-sound ] || { [ "${t##*/}" != "$1" ] && [ "$name" = "$main" ]; } || continue
         s=$((s + $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)))
     done
     echo "$s"
