@@ -680,6 +680,30 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
     }
 
+    void firstLiftHeardWholeAndOnTime()
+    {
+        // The game's first cue, with the server there from the start.
+        const std::vector<int16_t> cue = pooCue();
+        QVERIFY(!cue.empty());
+        QTemporaryDir dir;
+        PulseServer server(dir.filePath("server"));
+        QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
+        Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
+        QVERIFY(game.findWindow());
+        QVERIFY(!game.waitFor(isPond).isNull());
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
+        Recording rec(server);
+        QVERIFY(rec.waitForData(3000));
+        const int64_t r = stylus.dipAndLift();
+        waitMs(900);
+        const Heard h = findCue(rec, cue, r, nowNs() - 200000000);
+        QVERIFY2(h.found && h.fault.isEmpty(), qPrintable(h.fault));
+        qInfo("first lift: %.1f ms", h.latencyMs);
+        QVERIFY(game.closeAndWait());
+        QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
+    }
+
     void cuesWholeOnABusyCore()
     {
         // The game on one processor with eight busy processes beside it:
