@@ -6,6 +6,7 @@
 #include <pulse/stream.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -113,6 +114,8 @@ void SoundOutput::notePosted()
 
 void SoundOutput::run()
 {
+    // Named, so that tools (and the wake-up benchmark) can tell it apart.
+    pthread_setname_np(pthread_self(), "vemko-sound");
     for (const QString &path : m_preload)
         m_mixer->preload(path);
 
@@ -190,12 +193,13 @@ void SoundOutput::openStream()
         m_broken = true;
 }
 
-pa_buffer_attr SoundOutput::bufferFor(int latencyMs) const
+pa_buffer_attr SoundOutput::bufferFor(int bufferMs) const
 {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &StreamFormat));
-    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &StreamFormat));
+    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &StreamFormat));
+    attr.minreq =
+        uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(requestMs(bufferMs)) * 1000, &StreamFormat));
     // After a starvation the server starts again as soon as there is a
     // little to play, not a whole buffer: a gap costs only its own length.
     attr.prebuf = uint32_t(m_pa->pa_usec_to_bytes(RewriteLeadMs * 1000, &StreamFormat));

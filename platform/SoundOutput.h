@@ -47,14 +47,18 @@ public:
     // goes on. Never waits.
     void notePosted();
 
-    // The stream's buffer on the server, and how much of it is asked for
-    // at a time: the thread wakes about once per request while a stream
-    // plays. Runs dry are rare with so much queued; after each one the
-    // buffer grows by a step, up to the longest.
-    static constexpr int BufferMs = 90;
-    static constexpr int RequestMs = 40;
+    // The stream's buffer on the server. The server asks for a little
+    // under half of it at a time, so that its own (the sink's) part, what
+    // is left over two requests, stays at SinkMs: a rewritten cue is heard
+    // that soon. The thread wakes about twice per request while a stream
+    // plays (the request, and the server handing back the memory written).
+    // Runs dry are rare with so much queued; after each one the buffer
+    // grows by a step, up to the longest.
+    static constexpr int BufferMs = 120;
+    static constexpr int SinkMs = 5;
     static constexpr int GrowStepMs = 20;
-    static constexpr int LongestBufferMs = 150;
+    static constexpr int LongestBufferMs = 200;
+    static constexpr int requestMs(int bufferMs) { return bufferMs / 2 - SinkMs; }
     // A cue does not wait behind the queue: the part not yet played is
     // written again from this far past what the server has taken.
     static constexpr int RewriteLeadMs = 8;
@@ -78,7 +82,7 @@ private:
     bool writeMix(size_t bytes, int64_t seekBytes, bool takeNew);
     void pause();
     void resume();
-    pa_buffer_attr bufferFor(int latencyMs) const;
+    pa_buffer_attr bufferFor(int bufferMs) const;
 
     static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);

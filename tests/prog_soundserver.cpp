@@ -602,13 +602,13 @@ private slots:
         Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
         QVERIFY(game.findWindow());
         QVERIFY2(!game.waitFor(isPond).isNull(), "no pond without a sound server");
+        // The first touch starts the sound output.
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
         QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
         int tookMs = 0;
         QVERIFY2(server.waitForStream(2500, &tookMs), "no stream after the server came up");
         qInfo("stream up %d ms after the server", tookMs);
-
-        Stylus stylus(game.window());
-        QVERIFY(startRound(game, stylus));
 
         // Every lift heard, whole and on time; nothing on a dip.
         {
@@ -680,6 +680,34 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
     }
 
+    void firstLiftHeardWholeAndOnTime()
+    {
+        // The game's first cue, with the server there from the start: no
+        // stream until the player touches the game, and the first lift
+        // then as soon as any.
+        const std::vector<int16_t> cue = pooCue();
+        QVERIFY(!cue.empty());
+        QTemporaryDir dir;
+        PulseServer server(dir.filePath("server"));
+        QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
+        Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
+        QVERIFY(game.findWindow());
+        QVERIFY(!game.waitFor(isPond).isNull());
+        QVERIFY2(server.tool({"list", "short", "sink-inputs"}).trimmed().isEmpty(),
+                 "a stream before the first touch");
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
+        Recording rec(server);
+        QVERIFY(rec.waitForData(3000));
+        const int64_t r = stylus.dipAndLift();
+        waitMs(900);
+        const Heard h = findCue(rec, cue, r, nowNs() - 200000000);
+        QVERIFY2(h.found && h.fault.isEmpty(), qPrintable(h.fault));
+        qInfo("first lift: %.1f ms", h.latencyMs);
+        QVERIFY(game.closeAndWait());
+        QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
+    }
+
     void cuesWholeOnABusyCore()
     {
         // The game on one processor with eight busy processes beside it:
@@ -697,11 +725,11 @@ private slots:
         Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
         QVERIFY(game.findWindow());
         QVERIFY(!game.waitFor(isPond).isNull());
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
         QVERIFY(server.waitForStream(5000));
         const int cpu = lastCpu();
         QVERIFY(pinThreads(game.process().processId(), cpu) > 0);
-        Stylus stylus(game.window());
-        QVERIFY(startRound(game, stylus));
         LiftRun run;
         {
             Hogs hogs(cpu, 8);
