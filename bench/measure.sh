@@ -12,9 +12,10 @@
 #     against the minimal sound program (bench/minimalSound: the minimal
 #     window with one stream in the game's format that has played one tone),
 #     which runs beside the other two there, on cores of its own;
-#   - the shared objects each program has mapped at the end of each window
-#     (distinct files in /proc/PID/maps), and whether the game has the
-#     PulseAudio client library among them;
+#   - the shared objects each program has mapped (distinct files in
+#     /proc/PID/maps) at the end of each window and, once, on the title of
+#     a game never touched, and whether the game has the PulseAudio client
+#     library among them;
 #   - time from the start of the process to its first frame on the screen,
 #     the median of LAUNCHES fresh starts of each (bench/firstFrame);
 #   - the tick period over TICKS ticks (bench/tickPeriod);
@@ -176,7 +177,10 @@ pointer() { DISPLAY=$1 xdotool mousemove --window "$2" "$(px "$3")" "$(px "$4")"
 button() { DISPLAY=$1 xdotool "$3" 1; }
 
 # Title: touches outside every control keep the title up (each restarts its
-# countdown) for the whole window.
+# countdown) for the whole window. The first comes before the window: a
+# game that opens its sound at the first touch pays for that once, and the
+# window then shows what the title costs from there on.
+scenario_title_setup() { both 10 300; }
 scenario_title() {
     local end=$(( $(now_ns) + seconds * 1000000000 ))
     while [ "$(now_ns)" -lt "$end" ]; do
@@ -300,10 +304,17 @@ for ((i = 0; i < launches; ++i)); do # interleaved, so drifts hit both alike
     launch min "$minimal" "$dispMin" "$coreMin" >>"$out/first-minimal" || exit 1
     stop "$pid_min"
     launch game "$game" "$dispGame" "$coreGame" >>"$out/first-game" || exit 1
+    if [ "$i" -eq $((launches - 1)) ]; then
+        # Up on the title and never touched, past the boot screen.
+        sleep 3
+        untouched="$(libs "$pid_game") $(has_pulse "$pid_game") $(awk '/^VmHWM:/ { print $2 }' "/proc/$pid_game/status")"
+    fi
     stop "$pid_game"
 done
 echo "first frame of minimal over $launches launches (ms):" $(tr '\n' ' ' <"$out/first-minimal")
 echo "first frame of game over $launches launches (ms):" $(tr '\n' ' ' <"$out/first-game")
+read -r ul up uh <<<"$untouched"
+echo "the game on the title 3 s after its first frame, never touched: $ul shared objects mapped, PulseAudio library among them: $up, peak memory $uh kB"
 
 for ((r = 1; r <= rounds; ++r)); do
     run title "$r" >>"$out/results" || exit 1
@@ -369,7 +380,7 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
                srange["play"], verdict(shi["play"], 1.15)
         if (unplayed)
             printf "(the minimal sound program did not play its tone in %d rounds)\n", unplayed
-        printf "(peak memory on the title, before any cue: %s x the minimal program; PulseAudio library mapped by then: %s)\n",
+        printf "(peak memory on the title, touched, before any cue: %s x the minimal program; PulseAudio library mapped by then: %s)\n",
                mrange["title"], pulseText["title"]
         printf "(peak memory on the clear screen: %s x the minimal program)\n", mrange["clear"]
         printf "shared objects mapped (/proc/PID/maps): game on the title %s, after the first lift %s, on the clear screen %s; minimal %s; minimal sound %s\n",
