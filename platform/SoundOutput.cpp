@@ -257,7 +257,7 @@ void SoundOutput::pause()
         return;
     }
     // What is queued is silence; the first cue after the pause is written
-    // over it.
+    // over it before the stream goes on, from where the server stopped.
     if (pa_operation *op = m_pa->pa_stream_cork(m_stream, 1, nullptr, nullptr))
         m_pa->pa_operation_unref(op);
 }
@@ -307,7 +307,7 @@ bool SoundOutput::writeMix(size_t bytes, int64_t seekBytes, bool takeNew)
 
 void SoundOutput::askWhereTheServerIs()
 {
-    if (!m_stream || !m_playing || m_paused || m_timingAsked || !m_mixer->hasRequests())
+    if (!m_stream || !m_playing || m_timingAsked || !m_mixer->hasRequests())
         return;
     if (pa_operation *op = m_pa->pa_stream_update_timing_info(m_stream, onTiming, this)) {
         m_timingAsked = true;
@@ -343,9 +343,12 @@ void SoundOutput::onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_f
     uint64_t count;
     while (read(fd, &count, sizeof count) > 0) {
     }
+    // A paused stream goes on once the cue is written (onTiming): the
+    // server does not move while paused, so where it stands is exact.
     auto *o = static_cast<SoundOutput *>(self);
-    o->resume();
     o->askWhereTheServerIs();
+    if (!o->m_timingAsked)
+        o->resume();
 }
 
 void SoundOutput::onTimer(pa_mainloop_api *api, pa_time_event *e, const struct timeval *, void *self)
@@ -419,9 +422,10 @@ void SoundOutput::onTiming(pa_stream *, int success, void *self)
 {
     auto *o = static_cast<SoundOutput *>(self);
     o->m_timingAsked = false;
-    if (!o->m_stream || !o->m_playing || o->m_paused)
+    if (!o->m_stream || !o->m_playing)
         return;
     o->rewrite(success != 0);
+    o->resume();
     // A request posted while the answer was on its way is rewritten too.
     o->askWhereTheServerIs();
 }
