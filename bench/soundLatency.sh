@@ -3,7 +3,8 @@
 # the real-server sound test's timed part with LIFTS lifts (default 100),
 # printing the median and the worst time from a lift's release (sent with
 # XTest) to its cue's onset in the null sink's monitor (recorded with
-# parec), then the stall, restart and close figures of the same run.
+# parec), then the stall, restart and close figures of the same run, and
+# the latency of a fresh game's first lift.
 #
 #   bench/soundLatency.sh BUILD_DIR [LIFTS]
 #
@@ -15,5 +16,5 @@ build=$(cd "${1:?usage: soundLatency.sh BUILD_DIR [LIFTS]}" && pwd)
 prog=$build/tests/prog_soundserver
 [ -x "$prog" ] || { echo "missing $prog (configure with -DVEMKO_BUILD_TESTS=ON)" >&2; exit 1; }
 VEMKO_SOUND_LIFTS=${2:-100} "$here/../tests/with_xvfb.sh" "$prog" \
-    cuesOnTimeWholeAndThroughServerTrouble 2>&1 |
+    cuesOnTimeWholeAndThroughServerTrouble firstLiftHeardWholeAndOnTime 2>&1 |
     sed -n 's/^QINFO  : [^)]*) //p; /^FAIL/,+1p; /^Totals/p'

@@ -27,32 +27,12 @@ for t in Xvfb openbox xdotool; do
     command -v "$t" >/dev/null || { echo "$t is needed (tools/setup.sh installs it)" >&2; exit 1; }
 done
 
-out=$(mktemp -d)
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${pids[@]}"; do
-        while [ -e "/proc/$p" ]; do sleep 0.05; done
-    done
-    rm -rf "$out"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+bench_begin
+export VEMKO_SOUND=none
 
-mkdir -m 700 "$out/home" "$out/run"
-export HOME=$out/home XDG_RUNTIME_DIR=$out/run XDG_CONFIG_HOME=$out/home/.config
-export QT_QPA_PLATFORM=xcb VEMKO_SOUND=none
-unset DBUS_SESSION_BUS_ADDRESS
-
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$out/display" ] && break
-    sleep 0.1
-done
-[ -s "$out/display" ] || { echo "Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$out/display")
+start_xvfb DISPLAY || exit 1
 export DISPLAY
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 pids+=($!)
@@ -69,7 +49,6 @@ wm_ready || { echo "openbox did not start" >&2; cat "$out/openbox.log" >&2; exit
 switches() {
     awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%d", s }' "$@" 2>/dev/null
 }
-now_ns() { date +%s%N; }
 # rate PID: voluntary switches per second over the next SECONDS, of all
 # threads and, in brackets, of the main thread (the one that runs the game).
 rate() {
@@ -105,10 +84,7 @@ launch() {
         || { echo "the game did not get the focus" >&2; return 1; }
     sleep 3
 }
-stop() {
-    kill "$pid"
-    while [ -e "/proc/$pid" ]; do sleep 0.05; done
-}
+stop() { stop_pid "$pid"; }
 
 printf 'wake-ups per second over %s s, all threads (main thread)\n' "$seconds"
 printf '%5s %11s %11s %11s %11s\n' round shown playing paused minimised

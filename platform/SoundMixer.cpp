@@ -16,7 +16,7 @@ quint32 u32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
 SoundMixer::SoundMixer()
     // The limiter lets go with a time constant of 50 ms.
-    : m_release(std::exp(-1.0f / (0.050f * Rate)))
+    : m_envelopes(size_t(LongestRewind), 0.0f), m_release(std::exp(-1.0f / (0.050f * Rate)))
 {
 }
 
@@ -50,11 +50,26 @@ void SoundMixer::takeRequests(int64_t nowNs)
         r.path = QString(); // the copy's memory is freed here, not by a producer
         const int64_t age = nowNs - r.timeNs;
         m_tail.store(tail + 1, std::memory_order_release);
-        if (age > StaleNs || int(m_voices.size()) >= MaxVoices)
+        if (age > StaleNs || activeVoices() >= MaxVoices)
             continue;
         if (const Cue *cue = cueFor(path))
-            m_voices.push_back({cue, 0});
+            m_voices.push_back({cue, m_frame});
     }
+}
+
+int SoundMixer::activeVoices() const
+{
+    return int(std::count_if(m_voices.begin(), m_voices.end(),
+                             [this](const Voice &v) { return v.end() > m_frame; }));
+}
+
+int SoundMixer::rewind(int frames)
+{
+    const int n = int(std::clamp<int64_t>(frames, 0, std::min<int64_t>(LongestRewind, m_frame)));
+    m_frame -= n;
+    m_envelope = m_frame > 0 ? m_envelopes[size_t((m_frame - 1) % LongestRewind)] : 0.0f;
+    // Cues taken since then start again where they started.
+    return n;
 }
 
 void SoundMixer::silence()
@@ -83,27 +98,34 @@ const SoundMixer::Cue *SoundMixer::cueFor(const QString &path)
     return c->samples.empty() ? nullptr : c;
 }
 
-void SoundMixer::render(int16_t *out, int frames, int64_t nowNs)
+void SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
 {
-    takeRequests(nowNs);
-    if (m_voices.empty()) {
+    if (takeNew)
+        takeRequests(nowNs);
+    const int64_t from = m_frame, to = m_frame + frames;
+    m_frame = to;
+    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
+                                  [to](const Voice &v) { return v.end() + LongestRewind < to; }),
+                   m_voices.end());
+    const bool sounding = std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice &v) {
+        return v.start < to && v.end() > from;
+    });
+    if (!sounding) {
         // Nothing sounds: nothing to limit either.
         std::fill(out, out + frames, int16_t(0));
         m_envelope = 0.0f;
+        for (int64_t f = from; f < to; ++f)
+            m_envelopes[size_t(f % LongestRewind)] = 0.0f;
         return;
     }
 
     m_mix.assign(size_t(frames), 0.0f);
-    for (Voice &v : m_voices) {
+    for (const Voice &v : m_voices) {
         const std::vector<int16_t> &s = v.cue->samples;
-        const size_t n = std::min(size_t(frames), s.size() - v.pos);
-        for (size_t i = 0; i < n; ++i)
-            m_mix[i] += s[v.pos + i];
-        v.pos += n;
+        const int64_t a = std::max(from, v.start), b = std::min(to, v.end());
+        for (int64_t f = a; f < b; ++f)
+            m_mix[size_t(f - from)] += s[size_t(f - v.start)];
     }
-    m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
-                                  [](const Voice &v) { return v.pos >= v.cue->samples.size(); }),
-                   m_voices.end());
 
     // Peak limiter: the envelope jumps up with the signal and decays
     // slowly; the gain keeps every sample under the ceiling. Below the
@@ -112,6 +134,7 @@ void SoundMixer::render(int16_t *out, int frames, int64_t nowNs)
     for (int i = 0; i < frames; ++i) {
         const float x = m_mix[size_t(i)];
         m_envelope = std::max(std::fabs(x), m_envelope * m_release);
+        m_envelopes[size_t((from + i) % LongestRewind)] = m_envelope;
         const float y = m_envelope > ceiling ? x * (ceiling / m_envelope) : x;
         out[i] = int16_t(std::lrint(std::clamp(y, -32768.0f, 32767.0f)));
     }

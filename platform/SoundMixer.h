@@ -18,6 +18,11 @@
 // starts a voice per request and sums the voices. A lone cue comes out
 // sample for sample as stored; where overlapping cues would go past the
 // ceiling, a limiter turns the whole mix down, so it never clips.
+//
+// The mix can be taken back and rendered again from an earlier point
+// (rewind()): the output writes well ahead of the sound server and, when a
+// cue comes, rewrites the part not yet played so that the cue starts soon.
+// What was already sounding comes out again exactly as before.
 class SoundMixer
 {
 public:
@@ -27,6 +32,8 @@ public:
     // a cue late by more is no longer the sound of what the player did.
     static constexpr int64_t StaleNs = 200 * 1000 * 1000;
     static constexpr float Ceiling = 0.89f; // -1 dBFS
+    // How far back rewind() can go.
+    static constexpr int LongestRewind = Rate / 2;
 
     SoundMixer();
 
@@ -34,8 +41,15 @@ public:
     // same clock as render()'s. False when the queue is full.
     bool post(const QString &path, int64_t nowNs);
 
-    // Fills out with frames samples of the mix at the time nowNs.
-    void render(int16_t *out, int frames, int64_t nowNs);
+    // Fills out with the next frames samples of the mix at the time nowNs.
+    // Waiting requests start at the first of them, unless takeNew is false:
+    // then they wait for a later render.
+    void render(int16_t *out, int frames, int64_t nowNs, bool takeNew = true);
+
+    // Takes back the last frames samples rendered (at most LongestRewind):
+    // the next render gives them again, with the cues asked for since then
+    // starting at the first. Returns how many were taken back.
+    int rewind(int frames);
 
     // Decodes a file ahead of its first use (audio thread only).
     void preload(const QString &path);
@@ -43,7 +57,8 @@ public:
     // Stops every sounding voice (audio thread); queued requests stay.
     void silence();
 
-    int activeVoices() const { return int(m_voices.size()); }
+    // Voices that sound at or after the next sample to render.
+    int activeVoices() const;
     // True while requests wait for the next render (any thread).
     bool hasRequests() const
     {
@@ -66,7 +81,8 @@ private:
     struct Voice
     {
         const Cue *cue;
-        size_t pos;
+        int64_t start; // frame of its first sample
+        int64_t end() const { return start + int64_t(cue->samples.size()); }
     };
     struct Request
     {
@@ -86,9 +102,13 @@ private:
 
     // Audio thread only.
     std::vector<std::unique_ptr<Cue>> m_cues;
+    // Voices are kept until they end LongestRewind before the next frame,
+    // so that a rewind finds them.
     std::vector<Voice> m_voices;
     std::vector<float> m_mix;
+    int64_t m_frame = 0; // the next frame to render
     float m_envelope = 0.0f;
+    std::vector<float> m_envelopes; // the limiter's after each recent frame
     float m_release;
 };
 

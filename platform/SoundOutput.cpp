@@ -6,6 +6,7 @@
 #include <pulse/stream.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 
 #include "platform/SoundMixer.h"
+#include "platform/SoundPriority.h"
 
 // The few calls of the PulseAudio client library the output makes, looked
 // up in the library once it is loaded. The headers give only the types.
@@ -25,10 +27,10 @@ struct PulseApi
     X(pa_context_new_with_proplist) X(pa_context_set_state_callback) X(pa_context_connect)  \
     X(pa_context_get_state) X(pa_context_disconnect) X(pa_context_unref)                     \
     X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)         \
-    X(pa_stream_connect_playback) X(pa_stream_get_state) X(pa_stream_begin_write)            \
-    X(pa_stream_cancel_write) X(pa_stream_write) X(pa_stream_disconnect) X(pa_stream_unref)  \
+    X(pa_stream_connect_playback) X(pa_stream_get_state) X(pa_stream_write)                  \
+    X(pa_stream_disconnect) X(pa_stream_unref)                                                \
     X(pa_stream_set_underflow_callback) X(pa_stream_set_buffer_attr) X(pa_operation_unref)   \
-    X(pa_stream_cork) X(pa_stream_flush)                                                      \
+    X(pa_stream_cork) X(pa_stream_update_timing_info) X(pa_stream_get_timing_info)           \
     X(pa_usec_to_bytes)
 #define VEMKO_PA_MEMBER(name) decltype(&::name) name = nullptr;
     VEMKO_PA_CALLS(VEMKO_PA_MEMBER)
@@ -104,23 +106,23 @@ bool SoundOutput::stop(int timeoutMs)
 
 void SoundOutput::notePosted()
 {
-    // Pairs with the fence in pause(): either the thread sees the request
-    // before it pauses, or this sees the pause and wakes it.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_paused.load(std::memory_order_relaxed)) {
-        const uint64_t one = 1;
-        if (write(m_wakeFd, &one, sizeof one) < 0) {
-            // The counter is full: a wake-up is waiting anyway.
-        }
+    const uint64_t one = 1;
+    if (write(m_wakeFd, &one, sizeof one) < 0) {
+        // The counter is full: a wake-up is waiting anyway.
     }
 }
 
 void SoundOutput::run()
 {
+    // Named, so that tools (and the wake-up benchmark) can tell it apart.
+    pthread_setname_np(pthread_self(), "vemko-sound");
     for (const QString &path : m_preload)
         m_mixer->preload(path);
 
     m_pa = PulseApi::load();
+    // After the library: it has brought in what asking for priority needs.
+    if (m_pa)
+        SoundPriority::raise();
     if (m_pa && !m_stop)
         m_loop = m_pa->pa_mainloop_new();
     if (m_loop) {
@@ -179,25 +181,28 @@ void SoundOutput::openStream()
     m_pa->pa_stream_set_state_callback(m_stream, onStreamState, this);
     m_pa->pa_stream_set_write_callback(m_stream, onWrite, this);
     m_pa->pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
-
-    // A small buffer is the latency from a cue's request to its sound; with
-    // ADJUST_LATENCY the server sizes its own buffer to match. Each new
-    // stream starts small again.
-    m_latencyMs = TargetLatencyMs;
-    const pa_buffer_attr attr = bufferFor(m_latencyMs);
+    // With ADJUST_LATENCY the server keeps only what the buffer leaves
+    // over two requests in its own (the sink's) buffer: little, so that a
+    // rewritten cue is heard soon. Each new stream starts at the usual size.
+    m_bufferMs = BufferMs;
+    m_timingAsked = false;
+    const pa_buffer_attr attr = bufferFor(m_bufferMs);
     if (m_pa->pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
                                          nullptr, nullptr)
         < 0)
         m_broken = true;
 }
 
-pa_buffer_attr SoundOutput::bufferFor(int latencyMs) const
+pa_buffer_attr SoundOutput::bufferFor(int bufferMs) const
 {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &StreamFormat));
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(RequestMs * 1000, &StreamFormat));
+    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &StreamFormat));
+    attr.minreq =
+        uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(requestMs(bufferMs)) * 1000, &StreamFormat));
+    // After a starvation the server starts again as soon as there is a
+    // little to play, not a whole buffer: a gap costs only its own length.
+    attr.prebuf = uint32_t(m_pa->pa_usec_to_bytes(RewriteLeadMs * 1000, &StreamFormat));
     attr.fragsize = uint32_t(-1);
     return attr;
 }
@@ -251,11 +256,9 @@ void SoundOutput::pause()
         m_paused = false; // a cue came just now: stay
         return;
     }
-    // Paused with an empty buffer: when it goes on, the first cue is not
-    // queued behind old silence.
+    // What is queued is silence; the first cue after the pause is written
+    // over it before the stream goes on, from where the server stopped.
     if (pa_operation *op = m_pa->pa_stream_cork(m_stream, 1, nullptr, nullptr))
-        m_pa->pa_operation_unref(op);
-    if (pa_operation *op = m_pa->pa_stream_flush(m_stream, nullptr, nullptr))
         m_pa->pa_operation_unref(op);
 }
 
@@ -279,25 +282,60 @@ void SoundOutput::fill(size_t bytes)
         if (m_paused)
             return;
     }
-    while (bytes >= sizeof(int16_t)) {
-        void *data = nullptr;
-        size_t n = bytes;
-        if (m_pa->pa_stream_begin_write(m_stream, &data, &n) < 0 || !data) {
-            m_broken = true;
-            return;
-        }
-        n -= n % sizeof(int16_t);
-        if (n == 0) {
-            m_pa->pa_stream_cancel_write(m_stream);
-            return;
-        }
-        m_mixer->render(static_cast<int16_t *>(data), int(n / sizeof(int16_t)), now);
-        if (m_pa->pa_stream_write(m_stream, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            m_broken = true;
-            return;
-        }
-        bytes -= n;
+    // New cues start near what is playing, where the rewrite puts them,
+    // not at the end of the queue.
+    const bool waiting = m_mixer->hasRequests();
+    if (writeMix(bytes, 0, false) && waiting)
+        askWhereTheServerIs();
+}
+
+bool SoundOutput::writeMix(size_t bytes, int64_t seekBytes, bool takeNew)
+{
+    bytes -= bytes % sizeof(int16_t);
+    if (bytes == 0)
+        return true;
+    m_scratch.resize(bytes / sizeof(int16_t));
+    m_mixer->render(m_scratch.data(), int(m_scratch.size()), SoundMixer::nowNs(), takeNew);
+    if (m_pa->pa_stream_write(m_stream, m_scratch.data(), bytes, nullptr, seekBytes,
+                              PA_SEEK_RELATIVE)
+        < 0) {
+        m_broken = true;
+        return false;
     }
+    return true;
+}
+
+void SoundOutput::askWhereTheServerIs()
+{
+    if (!m_stream || !m_playing || m_timingAsked || !m_mixer->hasRequests())
+        return;
+    if (pa_operation *op = m_pa->pa_stream_update_timing_info(m_stream, onTiming, this)) {
+        m_timingAsked = true;
+        m_pa->pa_operation_unref(op);
+    }
+}
+
+void SoundOutput::rewrite(bool answered)
+{
+    // The server's read and write positions as of its answer: what lies
+    // between is queued and not yet played. It is rendered again from a
+    // little past the read position, with the new cues starting there.
+    const int64_t lead = int64_t(m_pa->pa_usec_to_bytes(RewriteLeadMs * 1000, &StreamFormat));
+    const pa_timing_info *t = answered ? m_pa->pa_stream_get_timing_info(m_stream) : nullptr;
+    int64_t back = 0;
+    if (t && !t->read_index_corrupt && !t->write_index_corrupt)
+        back = t->write_index - (t->read_index + lead);
+    back -= back % int64_t(sizeof(int16_t));
+    if (back <= 0) {
+        // Almost nothing queued (or no telling): the cues go on the end.
+        writeMix(size_t(lead), 0, true);
+        return;
+    }
+    const int frames = m_mixer->rewind(int(back / int64_t(sizeof(int16_t))));
+    const int64_t bytes = int64_t(frames) * int64_t(sizeof(int16_t));
+    // Relative to the write position, so the server counts the seek back
+    // and the write against each other and asks for no more than before.
+    writeMix(size_t(bytes), -bytes, true);
 }
 
 void SoundOutput::onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self)
@@ -305,7 +343,12 @@ void SoundOutput::onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_f
     uint64_t count;
     while (read(fd, &count, sizeof count) > 0) {
     }
-    static_cast<SoundOutput *>(self)->resume();
+    // A paused stream goes on once the cue is written (onTiming): the
+    // server does not move while paused, so where it stands is exact.
+    auto *o = static_cast<SoundOutput *>(self);
+    o->askWhereTheServerIs();
+    if (!o->m_timingAsked)
+        o->resume();
 }
 
 void SoundOutput::onTimer(pa_mainloop_api *api, pa_time_event *e, const struct timeval *, void *self)
@@ -363,16 +406,28 @@ void SoundOutput::onStreamState(pa_stream *s, void *self)
 
 void SoundOutput::onUnderflow(pa_stream *s, void *self)
 {
-    // The stream ran dry: this machine cannot keep so small a buffer
-    // filled (a busy processor, a starved server). A larger one costs a
-    // little latency and saves the next cues from gaps.
+    // The stream ran dry: this machine cannot keep so much queued (a busy
+    // processor, a starved server). A larger buffer costs a little latency
+    // and saves the next cues from gaps.
     auto *o = static_cast<SoundOutput *>(self);
-    if (o->m_latencyMs >= LongestLatencyMs)
+    if (o->m_bufferMs >= LongestBufferMs)
         return;
-    o->m_latencyMs = std::min(o->m_latencyMs + 10, int(LongestLatencyMs));
-    const pa_buffer_attr attr = o->bufferFor(o->m_latencyMs);
+    o->m_bufferMs = std::min(o->m_bufferMs + GrowStepMs, int(LongestBufferMs));
+    const pa_buffer_attr attr = o->bufferFor(o->m_bufferMs);
     if (pa_operation *op = o->m_pa->pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr))
         o->m_pa->pa_operation_unref(op);
+}
+
+void SoundOutput::onTiming(pa_stream *, int success, void *self)
+{
+    auto *o = static_cast<SoundOutput *>(self);
+    o->m_timingAsked = false;
+    if (!o->m_stream || !o->m_playing)
+        return;
+    o->rewrite(success != 0);
+    o->resume();
+    // A request posted while the answer was on its way is rewritten too.
+    o->askWhereTheServerIs();
 }
 
 void SoundOutput::onWrite(pa_stream *, size_t bytes, void *self)

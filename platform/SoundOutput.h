@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class SoundMixer;
 struct PulseApi;
@@ -41,15 +42,26 @@ public:
     // left alone for the rest of the process, as the thread may still use it.
     bool stop(int timeoutMs);
 
-    // Called after each request posted to the mixer, from any thread: a
-    // stream paused for silence is woken. Never waits.
+    // Called after each request posted to the mixer, from any thread: the
+    // thread wakes to start the cue soon, and a stream paused for silence
+    // goes on. Never waits.
     void notePosted();
 
-    // Buffer the stream asks the server for: the latency from post to
-    // sound. It grows by steps up to the longest when the stream runs dry.
-    static constexpr int TargetLatencyMs = 20;
-    static constexpr int LongestLatencyMs = 40;
-    static constexpr int RequestMs = 5;
+    // The stream's buffer on the server. The server asks for a little
+    // under half of it at a time, so that its own (the sink's) part, what
+    // is left over two requests, stays at SinkMs: a rewritten cue is heard
+    // that soon. The thread wakes about twice per request while a stream
+    // plays (the request, and the server handing back the memory written).
+    // Runs dry are rare with so much queued; after each one the buffer
+    // grows by a step, up to the longest.
+    static constexpr int BufferMs = 120;
+    static constexpr int SinkMs = 5;
+    static constexpr int GrowStepMs = 20;
+    static constexpr int LongestBufferMs = 200;
+    static constexpr int requestMs(int bufferMs) { return bufferMs / 2 - SinkMs; }
+    // A cue does not wait behind the queue: the part not yet played is
+    // written again from this far past what the server has taken.
+    static constexpr int RewriteLeadMs = 8;
     // Silence for this long pauses the stream, so an idle game costs the
     // server and the processor nothing; the next cue starts it again.
     static constexpr int IdlePauseMs = 3000;
@@ -65,9 +77,12 @@ private:
     void retryLater();
     void armTimer(int ms, bool forRetry);
     void fill(size_t bytes);
+    void askWhereTheServerIs();
+    void rewrite(bool answered);
+    bool writeMix(size_t bytes, int64_t seekBytes, bool takeNew);
     void pause();
     void resume();
-    pa_buffer_attr bufferFor(int latencyMs) const;
+    pa_buffer_attr bufferFor(int bufferMs) const;
 
     static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
@@ -75,6 +90,7 @@ private:
     static void onStreamState(pa_stream *, void *self);
     static void onWrite(pa_stream *, size_t bytes, void *self);
     static void onUnderflow(pa_stream *, void *self);
+    static void onTiming(pa_stream *, int success, void *self);
 
     SoundMixer *m_mixer;
     QStringList m_preload;
@@ -99,7 +115,9 @@ private:
     bool m_timerIsRetry = false;
     bool m_broken = false;
     int m_retryMs = 0;
-    int m_latencyMs = TargetLatencyMs;
+    int m_bufferMs = BufferMs;
+    bool m_timingAsked = false;
+    std::vector<int16_t> m_scratch;
     int64_t m_lastSoundNs = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QTimer>
 
 #include <atomic>
 #include <cstdlib>
@@ -86,21 +85,28 @@ private:
     std::atomic<SoundOutput *> m_output{nullptr};
 };
 
-// Starts the output once the first frame has been painted: the boot screen
-// owes nothing to the sound library.
-class FirstFrameWatch : public QObject
+// Starts the output at the player's first touch: the title and the boot
+// screen owe nothing to the sound library, and the first cue (a lift, at
+// least a tap and a dip later) finds the stream already open.
+class FirstTouchWatch : public QObject
 {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::KeyPress:
             QCoreApplication::instance()->removeEventFilter(this);
-            // After this paint has returned and reached the screen.
-            QTimer::singleShot(0, [] { OutputSink::instance().start(); });
+            OutputSink::instance().start(); // returns at once: the thread does the rest
             deleteLater();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -124,7 +130,7 @@ void SoundPlayer::prepare()
     if (soundOff() || !app)
         return;
     static std::once_flag once;
-    std::call_once(once, [app] { app->installEventFilter(new FirstFrameWatch(app)); });
+    std::call_once(once, [app] { app->installEventFilter(new FirstTouchWatch(app)); });
 }
 
 void SoundPlayer::setSink(SoundSink *sink)

@@ -18,9 +18,10 @@ class SoundPlayer
 public:
     static void play(const QString &path);
 
-    // Starts opening the sound output in the background, once the first
-    // frame is on the screen (or at the first play, if that comes sooner),
-    // so that the first sound is not late. Returns at once.
+    // Starts opening the sound output in the background at the player's
+    // first touch (or key), or at the first play if that comes sooner, so
+    // that the first sound is not late and a game never touched loads no
+    // sound library. Returns at once.
     static void prepare();
 
     // Sends every later play() to sink instead of the sound output;

@@ -5,6 +5,7 @@
 // releases sent through XTest and timed on the same clock as the recording.
 //
 //   VEMKO_SOUND_LIFTS=100   lifts in the timed part (default 40)
+//   VEMKO_SOUND_LOADED_LIFTS=N  lifts on the busy processor (default 50)
 //   VEMKO_SOUND_SERVER_CMD=C  C DIR starts the server instead of pulseaudio
 //                           (see bench/pipewire-server.sh)
 //   VEMKO_SOUND_RECORDING=F the timed part's recording is written to F (raw
@@ -19,9 +20,13 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -368,6 +373,138 @@ Heard findCue(const Recording &rec, const std::vector<int16_t> &cue, int64_t rel
     return h;
 }
 
+struct LiftRun
+{
+    bool recorded = false;
+    int heard = 0;
+    double medianMs = 0, worstMs = 0;
+    QStringList faults;
+};
+
+// Lifts the scoop `lifts` times, 480 ms apart, and looks for each lift's
+// cue in the recording: the faults found, and the latencies.
+LiftRun liftAndListen(const PulseServer &server, Stylus &stylus, const std::vector<int16_t> &cue,
+                      int lifts)
+{
+    LiftRun run;
+    Recording rec(server);
+    if (!rec.waitForData(3000))
+        return run;
+    run.recorded = true;
+    std::vector<int64_t> releases;
+    for (int i = 0; i < lifts; ++i) {
+        releases.push_back(stylus.dipAndLift());
+        waitMs(420);
+    }
+    waitMs(600);
+    releases.push_back(nowNs() - 200000000); // the quiet after the last
+    std::vector<double> latencies;
+    for (int i = 0; i < lifts; ++i) {
+        const Heard h = findCue(rec, cue, releases[size_t(i)], releases[size_t(i) + 1]);
+        if (h.found)
+            latencies.push_back(h.latencyMs);
+        if (!h.fault.isEmpty())
+            run.faults << QStringLiteral("lift %1: %2").arg(i + 1).arg(h.fault);
+    }
+    if (qEnvironmentVariableIsSet("VEMKO_SOUND_RECORDING")) {
+        QFile raw(qEnvironmentVariable("VEMKO_SOUND_RECORDING"));
+        QFile marks(raw.fileName() + ".txt");
+        if (raw.open(QIODevice::WriteOnly) && marks.open(QIODevice::WriteOnly)) {
+            raw.write(reinterpret_cast<const char *>(rec.samples().data()),
+                      qint64(rec.samples().size() * sizeof(int16_t)));
+            for (int64_t t : releases)
+                marks.write(QByteArray::number(rec.indexAt(t), 'f', 1) + '\n');
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    run.heard = int(latencies.size());
+    if (!latencies.empty()) {
+        run.medianMs = latencies[latencies.size() / 2];
+        run.worstMs = latencies.back();
+        qInfo("release to onset over %d lifts: median %.1f ms, worst %.1f ms", run.heard,
+              run.medianMs, run.worstMs);
+    }
+    return run;
+}
+
+// Processes that keep one processor busy, started and stopped by the
+// test: each spins on the core given, and dies with the test.
+class Hogs
+{
+public:
+    Hogs(int cpu, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                CPU_SET(cpu, &set);
+                sched_setaffinity(0, sizeof set, &set);
+                for (volatile unsigned long n = 0;; n = n + 1) {
+                }
+            }
+            if (pid > 0)
+                m_pids.push_back(pid);
+        }
+    }
+    ~Hogs()
+    {
+        for (pid_t pid : m_pids)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : m_pids)
+            waitpid(pid, nullptr, 0);
+    }
+    int count() const { return int(m_pids.size()); }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+// The last processor this test may use: the game is put there, beside the
+// hogs, so the test stays on the processors it was given.
+int lastCpu()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    int last = 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set))
+            last = c;
+    return last;
+}
+
+// True when a thread of this user may be made real-time here, as the
+// game's sound thread asks to be.
+bool realtimeAllowed()
+{
+    bool allowed = false;
+    std::thread([&] {
+        sched_param p = {};
+        p.sched_priority = 5;
+        allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &p) == 0;
+    }).join();
+    return allowed;
+}
+
+// Every thread of process pid onto processor cpu; threads it starts later
+// inherit it. The number of threads moved.
+int pinThreads(qint64 pid, int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    int moved = 0;
+    const QStringList tids = QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tids)
+        if (sched_setaffinity(pid_t(tid.toInt()), sizeof set, &set) == 0)
+            ++moved;
+    return moved;
+}
+
 std::vector<int16_t> pooCue()
 {
     QFile f(QStringLiteral(":/sounds/poo.wav"));
@@ -390,6 +527,9 @@ QProcessEnvironment gameEnv(const QString &dir, const QString &server)
     e.insert("XDG_RUNTIME_DIR", dir + "/run");
     e.insert("XDG_CONFIG_HOME", dir + "/home/.config");
     e.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // Not the machine's RealtimeKit either: the game raises its sound
+    // thread itself where it may, or goes without.
+    e.insert("DBUS_SYSTEM_BUS_ADDRESS", "disabled:");
     e.insert("PULSE_SERVER", server);
     return e;
 }
@@ -462,50 +602,20 @@ private slots:
         Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
         QVERIFY(game.findWindow());
         QVERIFY2(!game.waitFor(isPond).isNull(), "no pond without a sound server");
+        // The first touch starts the sound output.
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
         QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
         int tookMs = 0;
         QVERIFY2(server.waitForStream(2500, &tookMs), "no stream after the server came up");
         qInfo("stream up %d ms after the server", tookMs);
 
-        Stylus stylus(game.window());
-        QVERIFY(startRound(game, stylus));
-
         // Every lift heard, whole and on time; nothing on a dip.
         {
-            Recording rec(server);
-            QVERIFY(rec.waitForData(3000));
-            std::vector<int64_t> releases;
-            for (int i = 0; i < lifts; ++i) {
-                releases.push_back(stylus.dipAndLift());
-                waitMs(420);
-            }
-            waitMs(600);
-            releases.push_back(nowNs() - 200000000); // the quiet after the last
-            std::vector<double> latencies;
-            QStringList faults;
-            for (int i = 0; i < lifts; ++i) {
-                const Heard h = findCue(rec, cue, releases[size_t(i)], releases[size_t(i) + 1]);
-                if (h.found)
-                    latencies.push_back(h.latencyMs);
-                if (!h.fault.isEmpty())
-                    faults << QStringLiteral("lift %1: %2").arg(i + 1).arg(h.fault);
-            }
-            if (qEnvironmentVariableIsSet("VEMKO_SOUND_RECORDING")) {
-                QFile raw(qEnvironmentVariable("VEMKO_SOUND_RECORDING"));
-                QFile marks(raw.fileName() + ".txt");
-                if (raw.open(QIODevice::WriteOnly) && marks.open(QIODevice::WriteOnly)) {
-                    raw.write(reinterpret_cast<const char *>(rec.samples().data()),
-                              qint64(rec.samples().size() * sizeof(int16_t)));
-                    for (int64_t t : releases)
-                        marks.write(QByteArray::number(rec.indexAt(t), 'f', 1) + '\n');
-                }
-            }
-            std::sort(latencies.begin(), latencies.end());
-            if (!latencies.empty())
-                qInfo("release to onset over %d lifts: median %.1f ms, worst %.1f ms",
-                      int(latencies.size()), latencies[latencies.size() / 2], latencies.back());
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
-            QCOMPARE(int(latencies.size()), lifts);
+            const LiftRun run = liftAndListen(server, stylus, cue, lifts);
+            QVERIFY2(run.recorded, "no recording");
+            QVERIFY2(run.faults.isEmpty(), qPrintable(run.faults.join("; ")));
+            QCOMPARE(run.heard, lifts);
         }
 
         // After a silence long enough for the stream to pause, the next
@@ -567,6 +677,72 @@ private slots:
         QCOMPARE(game.process().exitCode(), 0);
         server.stop();
 
+        QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
+    }
+
+    void firstLiftHeardWholeAndOnTime()
+    {
+        // The game's first cue, with the server there from the start: no
+        // stream until the player touches the game, and the first lift
+        // then as soon as any.
+        const std::vector<int16_t> cue = pooCue();
+        QVERIFY(!cue.empty());
+        QTemporaryDir dir;
+        PulseServer server(dir.filePath("server"));
+        QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
+        Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
+        QVERIFY(game.findWindow());
+        QVERIFY(!game.waitFor(isPond).isNull());
+        QVERIFY2(server.tool({"list", "short", "sink-inputs"}).trimmed().isEmpty(),
+                 "a stream before the first touch");
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
+        Recording rec(server);
+        QVERIFY(rec.waitForData(3000));
+        const int64_t r = stylus.dipAndLift();
+        waitMs(900);
+        const Heard h = findCue(rec, cue, r, nowNs() - 200000000);
+        QVERIFY2(h.found && h.fault.isEmpty(), qPrintable(h.fault));
+        qInfo("first lift: %.1f ms", h.latencyMs);
+        QVERIFY(game.closeAndWait());
+        QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
+    }
+
+    void cuesWholeOnABusyCore()
+    {
+        // The game on one processor with eight busy processes beside it:
+        // every lift is still heard whole.
+        const std::vector<int16_t> cue = pooCue();
+        QVERIFY(!cue.empty());
+        const int lifts = qEnvironmentVariableIsSet("VEMKO_SOUND_LOADED_LIFTS")
+            ? qEnvironmentVariableIntValue("VEMKO_SOUND_LOADED_LIFTS")
+            : 50;
+        if (!realtimeAllowed())
+            QSKIP("this user may not raise a thread's priority here");
+        QTemporaryDir dir;
+        PulseServer server(dir.filePath("server"));
+        QVERIFY2(server.start(), qPrintable(server.log().right(3000)));
+        Game game(dir.path(), gameEnv(dir.filePath("game"), server.address()), true);
+        QVERIFY(game.findWindow());
+        QVERIFY(!game.waitFor(isPond).isNull());
+        Stylus stylus(game.window());
+        QVERIFY(startRound(game, stylus));
+        QVERIFY(server.waitForStream(5000));
+        const int cpu = lastCpu();
+        QVERIFY(pinThreads(game.process().processId(), cpu) > 0);
+        LiftRun run;
+        {
+            Hogs hogs(cpu, 8);
+            QCOMPARE(hogs.count(), 8);
+            run = liftAndListen(server, stylus, cue, lifts);
+        }
+        qInfo("on processor %d with 8 busy processes: %d of %d lifts whole", cpu,
+              lifts - int(run.faults.size()), lifts);
+        QVERIFY2(run.recorded, "no recording");
+        QVERIFY2(run.faults.isEmpty(), qPrintable(run.faults.join("; ")));
+        QCOMPARE(run.heard, lifts);
+        QVERIFY(game.closeAndWait());
+        QCOMPARE(game.process().exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(game.errors()), QString());
     }
 

@@ -11,6 +11,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/SoundSink.h"
 #include "score/ScoreMng.h"
+#include "tests/support/RecordingSink.h"
 #include "tests/support/TestGameWidget.h"
 #include "tests/support/stylus.h"
 #include "testsupport.h"
@@ -40,14 +41,7 @@ QString roundState(CTestGameWidget &w)
     return s;
 }
 
-class Recorder : public SoundSink
-{
-public:
-    Recorder() { SoundPlayer::setSink(this); }
-    ~Recorder() override { SoundPlayer::setSink(nullptr); }
-    void play(const QString &path) override { played << path; }
-    QStringList played;
-};
+using Recorder = RecordingSink;
 
 // A round started at the clock's `now`, the scoop dipped where no fish is,
 // the fish swimming (easy) away from it.

@@ -16,6 +16,7 @@
 #include "platform/SoundMixer.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SoundSink.h"
+#include "tests/support/RecordingSink.h"
 #include "tests/support/TestGameWidget.h"
 #include "tests/support/stylus.h"
 #include "testsupport.h"
@@ -137,20 +138,7 @@ int peakOf(const std::vector<int16_t> &s, size_t from = 0, size_t to = size_t(-1
 }
 
 // Keeps every path the game plays, in order.
-class Recorder : public SoundSink
-{
-public:
-    Recorder() { SoundPlayer::setSink(this); }
-    ~Recorder() override { SoundPlayer::setSink(nullptr); }
-    void play(const QString &path) override { played << path; }
-    QStringList take()
-    {
-        const QStringList out = played;
-        played.clear();
-        return out;
-    }
-    QStringList played;
-};
+using Recorder = RecordingSink;
 
 using S = CGameWidget;
 using stylus::drag;
@@ -381,6 +369,74 @@ private slots:
             QVERIFY2(peak > int(SoundMixer::Ceiling * 32768 * 0.9), qPrintable(QString::number(peak)));
             QCOMPARE(m.activeVoices(), 0);
         }
+    }
+
+    void rewoundMixComesOutAgainExactly_data()
+    {
+        QTest::addColumn<int>("back");
+        QTest::newRow("nothing") << 0;
+        QTest::newRow("one sample") << 1;
+        QTest::newRow("a buffer") << SoundMixer::Rate / 10;
+        QTest::newRow("the longest") << SoundMixer::LongestRewind;
+        QTest::newRow("past the longest") << SoundMixer::LongestRewind + 500;
+    }
+
+    void rewoundMixComesOutAgainExactly()
+    {
+        // A loud pile-up, the limiter at work, taken back and rendered
+        // again: the same samples as the first time, and what follows as
+        // if there had been no rewind. Never further back than the longest.
+        QFETCH(int, back);
+        // Half a second of silence, then a quarter in the loud part.
+        auto loudMix = [](SoundMixer &m) {
+            std::vector<int16_t> out = renderFor(m, SoundMixer::Rate / 2);
+            m.post(cuePath("fire2"), 0);
+            m.post(cuePath("fire1"), 0);
+            m.post(cuePath("fire2"), 0);
+            const std::vector<int16_t> loud = renderFor(m, SoundMixer::Rate / 4);
+            out.insert(out.end(), loud.begin(), loud.end());
+            return out;
+        };
+        SoundMixer straight, rewound;
+        std::vector<int16_t> expected = loudMix(straight);
+        const std::vector<int16_t> after = renderFor(straight, SoundMixer::Rate / 2);
+        expected.insert(expected.end(), after.begin(), after.end());
+        QVERIFY(peakOf(expected) > int(SoundMixer::Ceiling * 32768 * 0.9)); // limited
+
+        std::vector<int16_t> out = loudMix(rewound);
+        const int took = rewound.rewind(back);
+        QCOMPARE(took, qMin(back, int(SoundMixer::LongestRewind)));
+        out.resize(out.size() - size_t(took));
+        const std::vector<int16_t> again = renderFor(rewound, took + SoundMixer::Rate / 2);
+        out.insert(out.end(), again.begin(), again.end());
+        QCOMPARE(out.size(), expected.size());
+        QVERIFY(out == expected);
+    }
+
+    void cueAfterARewindStartsThere()
+    {
+        // The stream rewrites what is queued: a cue asked for meanwhile
+        // starts at the first rewritten sample, whole, under one that
+        // was already sounding (which goes on unchanged); a render that
+        // holds new cues back leaves it waiting.
+        const std::vector<int16_t> cue = cueSamples("poo");
+        const int queued = SoundMixer::Rate / 10, start = SoundMixer::Rate / 10;
+        SoundMixer m;
+        m.post(cuePath("poo"), 0);
+        std::vector<int16_t> out = renderFor(m, start + queued);
+        m.post(cuePath("poo"), 0);
+        std::vector<int16_t> held(64);
+        m.render(held.data(), 64, 0, false);
+        QCOMPARE(m.rewind(queued + 64), queued + 64);
+        out.resize(size_t(start));
+        const std::vector<int16_t> rest = renderFor(m, int(cue.size()) * 2);
+        out.insert(out.end(), rest.begin(), rest.end());
+        for (size_t i = 0; i < cue.size() + size_t(start); ++i) {
+            const int first = i < cue.size() ? cue[i] : 0;
+            const int second = i >= size_t(start) ? cue[i - size_t(start)] : 0;
+            QCOMPARE(int(out[i]), first + second);
+        }
+        QCOMPARE(m.activeVoices(), 0);
     }
 
     void lateRequestsAreDropped()
