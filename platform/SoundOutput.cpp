@@ -277,11 +277,9 @@ void SoundOutput::fill(size_t bytes)
     const int64_t now = SoundMixer::nowNs();
     if (m_mixer->activeVoices() > 0 || m_mixer->hasRequests())
         m_lastSoundNs = now;
-    else if (!m_paused && now - m_lastSoundNs > int64_t(IdlePauseMs) * 1000000) {
-        pause();
-        if (m_paused)
-            return;
-    }
+    else if (!m_paused && now - m_lastSoundNs > int64_t(IdlePauseMs) * 1000000)
+        pause(); // the request is still answered: after the pause the
+                 // server would wait for it with too little queued
     // New cues start near what is playing, where the rewrite puts them,
     // not at the end of the queue.
     const bool waiting = m_mixer->hasRequests();
@@ -311,6 +309,7 @@ void SoundOutput::askWhereTheServerIs()
         return;
     if (pa_operation *op = m_pa->pa_stream_update_timing_info(m_stream, onTiming, this)) {
         m_timingAsked = true;
+        m_askedNs = SoundMixer::nowNs();
         m_pa->pa_operation_unref(op);
     }
 }
@@ -320,7 +319,14 @@ void SoundOutput::rewrite(bool answered)
     // The server's read and write positions as of its answer: what lies
     // between is queued and not yet played. It is rendered again from a
     // little past the read position, with the new cues starting there.
-    const int64_t lead = int64_t(m_pa->pa_usec_to_bytes(RewriteLeadMs * 1000, &StreamFormat));
+    // A server slow to answer (a busy machine) is as slow to take the
+    // write, and its sink meanwhile takes larger pieces: the slower its
+    // answers of late, the further past the read position the rewrite
+    // starts.
+    const int64_t answerUs = (SoundMixer::nowNs() - m_askedNs) / 1000;
+    m_slowUs = std::max(answerUs, m_slowUs - m_slowUs / 8);
+    const int64_t leadUs = RewriteLeadMs * 1000 + std::min<int64_t>(2 * m_slowUs, LongestExtraLeadMs * 1000);
+    const int64_t lead = int64_t(m_pa->pa_usec_to_bytes(pa_usec_t(leadUs), &StreamFormat));
     const pa_timing_info *t = answered ? m_pa->pa_stream_get_timing_info(m_stream) : nullptr;
     int64_t back = 0;
     if (t && !t->read_index_corrupt && !t->write_index_corrupt)
@@ -328,7 +334,7 @@ void SoundOutput::rewrite(bool answered)
     back -= back % int64_t(sizeof(int16_t));
     if (back <= 0) {
         // Almost nothing queued (or no telling): the cues go on the end.
-        writeMix(size_t(lead), 0, true);
+        writeMix(size_t(lead - lead % int64_t(sizeof(int16_t))), 0, true);
         return;
     }
     const int frames = m_mixer->rewind(int(back / int64_t(sizeof(int16_t))));

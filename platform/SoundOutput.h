@@ -51,7 +51,7 @@ public:
     // under half of it at a time, so that its own (the sink's) part, what
     // is left over two requests, stays at SinkMs: a rewritten cue is heard
     // that soon. The thread wakes about twice per request while a stream
-    // plays (the request, and the server handing back the memory written).
+    // plays, some 40 times a second (bench/soundWakeups.sh).
     // Runs dry are rare with so much queued; after each one the buffer
     // grows by a step, up to the longest.
     static constexpr int BufferMs = 120;
@@ -61,7 +61,9 @@ public:
     static constexpr int requestMs(int bufferMs) { return bufferMs / 2 - SinkMs; }
     // A cue does not wait behind the queue: the part not yet played is
     // written again from this far past what the server has taken.
+    // More, up to LongestExtraLeadMs, while the server is slow to answer.
     static constexpr int RewriteLeadMs = 8;
+    static constexpr int LongestExtraLeadMs = 25;
     // Silence for this long pauses the stream, so an idle game costs the
     // server and the processor nothing; the next cue starts it again.
     static constexpr int IdlePauseMs = 3000;
@@ -117,6 +119,8 @@ private:
     int m_retryMs = 0;
     int m_bufferMs = BufferMs;
     bool m_timingAsked = false;
+    int64_t m_askedNs = 0;
+    int64_t m_slowUs = 0; // the server's recent answer time, decaying
     std::vector<int16_t> m_scratch;
     int64_t m_lastSoundNs = 0;
 };
