@@ -580,6 +580,12 @@ template <typename Action> FrameFlow watchFrames(Game &game, int ms, Action acti
     return f;
 }
 
+// How many lifts a run makes: the benchmark asks for more through VAR.
+int liftsWanted(const char *var, int otherwise)
+{
+    return qEnvironmentVariableIsSet(var) ? qEnvironmentVariableIntValue(var) : otherwise;
+}
+
 } // namespace
 
 class TestSoundServer : public QObject
@@ -591,9 +597,7 @@ private slots:
     {
         const std::vector<int16_t> cue = pooCue();
         QVERIFY(!cue.empty());
-        const int lifts = qEnvironmentVariableIsSet("VEMKO_SOUND_LIFTS")
-            ? qEnvironmentVariableIntValue("VEMKO_SOUND_LIFTS")
-            : 40;
+        const int lifts = liftsWanted("VEMKO_SOUND_LIFTS", 40);
         QTemporaryDir dir;
         PulseServer server(dir.filePath("server"));
 
@@ -714,9 +718,7 @@ private slots:
         // every lift is still heard whole.
         const std::vector<int16_t> cue = pooCue();
         QVERIFY(!cue.empty());
-        const int lifts = qEnvironmentVariableIsSet("VEMKO_SOUND_LOADED_LIFTS")
-            ? qEnvironmentVariableIntValue("VEMKO_SOUND_LOADED_LIFTS")
-            : 50;
+        const int lifts = liftsWanted("VEMKO_SOUND_LOADED_LIFTS", 50);
         if (!realtimeAllowed())
             QSKIP("this user may not raise a thread's priority here");
         QTemporaryDir dir;
