@@ -282,8 +282,7 @@ void SoundOutput::fill(size_t bytes)
                  // server would wait for it with too little queued
     // New cues start near what is playing, where the rewrite puts them,
     // not at the end of the queue.
-    const bool waiting = m_mixer->hasRequests();
-    if (writeMix(bytes, 0, false) && waiting)
+    if (writeMix(bytes, 0, false))
         askWhereTheServerIs();
 }
 

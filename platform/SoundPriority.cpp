@@ -75,7 +75,7 @@ struct DBusApi
 // priority > 0, else the nice level. True when granted.
 bool askRealtimeKit(uint64_t tid, bool realtime, int value)
 {
-    const DBusApi *d = DBusApi::load();
+    static const DBusApi *const d = DBusApi::load();
     if (!d)
         return false;
     DBusError err;

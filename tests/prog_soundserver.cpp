@@ -33,6 +33,7 @@
 #include <xcb/xtest.h>
 
 #include "platform/SoundMixer.h"
+#include "platform/SoundPriority.h"
 #include "realgame.h"
 
 using namespace realgame;
@@ -484,7 +485,7 @@ bool realtimeAllowed()
     bool allowed = false;
     std::thread([&] {
         sched_param p = {};
-        p.sched_priority = 5;
+        p.sched_priority = SoundPriority::RealtimePriority;
         allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &p) == 0;
     }).join();
     return allowed;

@@ -41,7 +41,6 @@ QString roundState(CTestGameWidget &w)
     return s;
 }
 
-using Recorder = RecordingSink;
 
 // A round started at the clock's `now`, the scoop dipped where no fish is,
 // the fish swimming (easy) away from it.
@@ -91,7 +90,7 @@ private slots:
     // cover; the clock that runs meanwhile stays out of the clear time.
     void pausedRoundStandsStill()
     {
-        Recorder sounds;
+        RecordingSink sounds;
         Round r(5000);
         QVERIFY(r.w.net()->isInWater());
         for (int i = 0; i < 3; ++i)

@@ -138,7 +138,6 @@ int peakOf(const std::vector<int16_t> &s, size_t from = 0, size_t to = size_t(-1
 }
 
 // Keeps every path the game plays, in order.
-using Recorder = RecordingSink;
 
 using S = CGameWidget;
 using stylus::drag;
@@ -512,20 +511,20 @@ private slots:
     void sinkHearsWhatIsPlayed()
     {
         {
-            Recorder rec;
+            RecordingSink rec;
             SoundPlayer::play(cuePath("fire1"));
             SoundPlayer::play(QString()); // nothing to play: not passed on
             SoundPlayer::play(cuePath("poo"));
             QCOMPARE(rec.played, QStringList({cuePath("fire1"), cuePath("poo")}));
         }
-        Recorder later;
+        RecordingSink later;
         SoundPlayer::play(cuePath("fire2"));
         QCOMPARE(later.played, QStringList({cuePath("fire2")}));
     }
 
     void mutedPlaysNothing()
     {
-        Recorder rec;
+        RecordingSink rec;
         SoundPlayer::setMuted(true);
         SoundPlayer::play(cuePath("poo"));
         const bool wasMuted = SoundPlayer::isMuted();
@@ -555,7 +554,7 @@ private slots:
         QFETCH(int, rim);
         QFETCH(int, stateAfter);
         Round r;
-        Recorder rec;
+        RecordingSink rec;
         // Plain dips and lifts first: a cue on every lift, none on a dip.
         for (int i = 0; i < 6; ++i) {
             r.tap();
@@ -578,7 +577,7 @@ private slots:
     void dipOntoAFishIsSilent()
     {
         Round r;
-        Recorder rec;
+        RecordingSink rec;
         r.w.putGoldfish(0, InsideX, InsideY);
         r.tap();
         QCOMPARE(r.w.state(), S::STATE_GAME_OVER);
@@ -600,7 +599,7 @@ private slots:
             r.w.putGoldfish(i, InsideX, InsideY);
         r.tap();
         QCOMPARE(r.w.state(), S::STATE_CLEARED);
-        Recorder rec;
+        RecordingSink rec;
         std::srand(7);
         int launches = 0, bursts = 0;
         for (int n = 0; n < 600; ++n) {
@@ -644,7 +643,7 @@ private slots:
         QFETCH(int, state);
         Round r;
         r.tap(); // the scoop in the water, for the play row
-        Recorder rec;
+        RecordingSink rec;
         r.w.setState(S::GAME_STATE(state));
         for (int n = 0; n < 40; ++n) {
             r.w.advanceFrame();
