@@ -35,10 +35,6 @@ done
 [ -n "$win" ] || { echo "no window" >&2; exit 1; }
 sleep 2
 
-# The sound thread by its name; a build that does not name it: the other
-# thread that switches most while cues play (found below).
-tid=$(grep -l '^vemko-sound$' /proc/"$pid"/task/*/comm 2>/dev/null | head -n1 | cut -d/ -f5 || true)
-
 # switches and ticks of each thread: "tid voluntary involuntary ticks"
 sample() {
     for t in /proc/"$pid"/task/*; do
@@ -55,6 +51,10 @@ now() { date +%s.%N; }
 # A round: the scoop dragged from the title to the pond's bottom.
 xdotool mousemove --window "$win" 120 249 mousedown 1 mousemove --window "$win" 120 316 mouseup 1
 sleep 1.5
+# The sound thread by its name, looked for once the first touch has
+# started it; a build that does not name it: the other thread that
+# switches most while cues play (found below).
+tid=$(grep -l '^vemko-sound$' /proc/"$pid"/task/*/comm 2>/dev/null | head -n1 | cut -d/ -f5 || true)
 report() { # label before-file after-file seconds
     if [ -z "$tid" ]; then
         tid=$(join "$2" "$3" | awk '{d = $5 - $2; if (d > best) {best = d; id = $1}} END {print id}')

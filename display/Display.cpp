@@ -9,22 +9,6 @@ namespace {
 
 const QColor PondColour(160, 192, 255);
 
-// drawText's point is the left end of the baseline, drawStaticText's the
-// top left of the line.
-void drawLine(QPainter *p, int x, int y, QStaticText &line, const QString &text)
-{
-    const QFontMetrics metrics = p->fontMetrics();
-    // A line wholly below the frame (the title's notice) leaves no pixel.
-    if (p->device() && p->worldTransform().type() == QTransform::TxNone
-        && y - metrics.ascent() >= p->device()->height())
-        return;
-    if (line.text() != text) {
-        line.setTextFormat(Qt::PlainText);
-        line.setText(text);
-    }
-    p->drawStaticText(QPointF(x, y - metrics.ascent()), line);
-}
-
 } // namespace
 
 CDisplay::CDisplay()
@@ -114,7 +98,7 @@ void CDisplay::DrawBootLogo(QPainter *p, int w, int h)
     p->fillRect(0, 0, w, h, QColor(255, 255, 255));
     p->drawPixmap(25, 100, m_BootLogoImage);
     p->setPen(QColor(0, 0, 0));
-    drawLine(p, 100, 140, m_PresentsText, QStringLiteral("PRESENTS"));
+    m_PresentsText.draw(p, 100, 140, QStringLiteral("PRESENTS"));
 }
 
 void CDisplay::DrawPaused(QPainter *p, int w, int h)
@@ -134,7 +118,7 @@ void CDisplay::setTitle(QPainter *p)
     p->drawPixmap(QPoint(150, 135) + m_TitleNumUsed.topLeft(), m_TitleNumImage, m_TitleNumUsed);
     // Below the 320-pixel field: the handheld never showed this line.
     p->setPen(QColor(0, 0, 0));
-    drawLine(p, 110, 400, m_TitleNoticeText, QStringLiteral("Vemko2 - scoop them all"));
+    m_TitleNoticeText.draw(p, 110, 400, QStringLiteral("Vemko2 - scoop them all"));
 }
 
 void CDisplay::drawFishList(QPainter *p, int total, int caught)
@@ -162,8 +146,8 @@ void CDisplay::drawClearTime(QPainter *p, int hours, int minutes, int seconds)
         + QStringLiteral(" h : ") + QString::number(minutes)
         + QStringLiteral(" m : ") + QString::number(seconds) + QStringLiteral(" s : ");
     p->setPen(QColor(255, 255, 255));
-    drawLine(p, 50, 240, m_ClearTimeText, text);
-    drawLine(p, 90, 270, m_CongratsText, QStringLiteral("CONGRATURATION !!"));
+    m_ClearTimeText.draw(p, 50, 240, text);
+    m_CongratsText.draw(p, 90, 270, QStringLiteral("CONGRATURATION !!"));
 }
 
 void CDisplay::drawNumber(QPainter *p, int value, int x, int y)
@@ -196,7 +180,7 @@ void CDisplay::DrawHiScoreList(QPainter *p, CScoreMng *score, QString &title)
     if (!notice.isEmpty()) {
         // Under the tenth row, where the list leaves the pond free.
         p->setPen(QColor(176, 0, 0));
-        drawLine(p, 10, 308, m_SaveNoticeText, notice);
+        m_SaveNoticeText.draw(p, 10, 308, notice);
     }
 }
 

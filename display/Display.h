@@ -3,10 +3,10 @@
 
 #include <QPixmap>
 #include <QPoint>
-#include <QStaticText>
 #include <QString>
 #include <QVector>
 
+#include "display/TextLine.h"
 #include "score/PictureLayers.h"
 #include "score/StringDisplay.h"
 
@@ -90,13 +90,12 @@ private:
     int m_nFishListTotal = -1;
     int m_nFishListCaught = -1;
 
-    // Laid out once and redrawn from the layout: shaping a line of text
-    // costs more than the rest of a frame.
-    QStaticText m_ClearTimeText;
-    QStaticText m_CongratsText;
-    QStaticText m_TitleNoticeText;
-    QStaticText m_PresentsText;
-    QStaticText m_SaveNoticeText;
+    // Each line rasterised once and put down as a picture after that.
+    CTextLine m_ClearTimeText;
+    CTextLine m_CongratsText;
+    CTextLine m_TitleNoticeText;
+    CTextLine m_PresentsText;
+    CTextLine m_SaveNoticeText;
 };
 
 #endif

@@ -913,14 +913,8 @@ void CGameWidget::setGameOverMsg(QPainter *p)
 {
     const QString text = QStringLiteral("You caught ") + QString::number(m_nFishNum - m_nRestFish)
         + QStringLiteral(" fish, Let's try again !!");
-    // Laid out again only when the count changes; drawStaticText takes the
-    // top left of the line, drawText the left end of its baseline.
-    if (m_GameOverText.text() != text) {
-        m_GameOverText.setTextFormat(Qt::PlainText);
-        m_GameOverText.setText(text);
-    }
     p->setPen(QColor(0, 0, 0));
-    p->drawStaticText(QPointF(25, 200 - p->fontMetrics().ascent()), m_GameOverText);
+    m_GameOverText.draw(p, 25, 200, text);
 }
 
 void CGameWidget::registHiScoreData(bool hard)

@@ -3,9 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QStaticText>
 #include <QWidget>
 
+#include "display/TextLine.h"
 #include "display/levelSelector.h"
 #include "score/stopwatch.h"
 
@@ -201,7 +201,7 @@ private:
     // The boot logo stays up for two seconds of this clock, without
     // holding up the event loop.
     QElapsedTimer m_BootClock;
-    QStaticText m_GameOverText;
+    CTextLine m_GameOverText;
 
     // The arrow keys, each held or not; a press that came and went
     // between two ticks still moves the scoop one step.

@@ -7,10 +7,24 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 quint16 u16(const char *p) { return qFromLittleEndian<quint16>(p); }
 quint32 u32(const char *p) { return qFromLittleEndian<quint32>(p); }
+
+// std::lrint without the library call: to the nearest, ties to even.
+inline int roundToInt(float v)
+{
+#if defined(__SSE__)
+    return _mm_cvtss_si32(_mm_set_ss(v));
+#else
+    return int(std::lrint(v));
+#endif
+}
 
 } // namespace
 
@@ -114,8 +128,7 @@ void SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
         // Nothing sounds: nothing to limit either.
         std::fill(out, out + frames, int16_t(0));
         m_envelope = 0.0f;
-        for (int64_t f = from; f < to; ++f)
-            m_envelopes[size_t(f % LongestRewind)] = 0.0f;
+        forEachEnvelope(from, frames, [](float &e, int) { e = 0.0f; });
         return;
     }
 
@@ -131,12 +144,28 @@ void SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
     // slowly; the gain keeps every sample under the ceiling. Below the
     // ceiling the gain is exactly one and the samples pass unchanged.
     const float ceiling = Ceiling * 32768.0f;
-    for (int i = 0; i < frames; ++i) {
+    float envelope = m_envelope;
+    forEachEnvelope(from, frames, [&](float &e, int i) {
         const float x = m_mix[size_t(i)];
-        m_envelope = std::max(std::fabs(x), m_envelope * m_release);
-        m_envelopes[size_t((from + i) % LongestRewind)] = m_envelope;
-        const float y = m_envelope > ceiling ? x * (ceiling / m_envelope) : x;
-        out[i] = int16_t(std::lrint(std::clamp(y, -32768.0f, 32767.0f)));
+        envelope = std::max(std::fabs(x), envelope * m_release);
+        e = envelope;
+        const float y = envelope > ceiling ? x * (ceiling / envelope) : x;
+        out[i] = int16_t(roundToInt(std::clamp(y, -32768.0f, 32767.0f)));
+    });
+    m_envelope = envelope;
+}
+
+template <typename F> void SoundMixer::forEachEnvelope(int64_t from, int frames, F &&f)
+{
+    // The history is a ring: walked in runs, not a division per frame.
+    int at = int(from % LongestRewind);
+    for (int i = 0; i < frames;) {
+        const int run = std::min(frames - i, LongestRewind - at);
+        float *e = m_envelopes.data() + at;
+        for (int k = 0; k < run; ++k)
+            f(e[k], i + k);
+        i += run;
+        at = 0;
     }
 }
 

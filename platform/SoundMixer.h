@@ -32,8 +32,8 @@ public:
     // a cue late by more is no longer the sound of what the player did.
     static constexpr int64_t StaleNs = 200 * 1000 * 1000;
     static constexpr float Ceiling = 0.89f; // -1 dBFS
-    // How far back rewind() can go.
-    static constexpr int LongestRewind = Rate / 2;
+    // How far back rewind() can go: past the output's longest buffer.
+    static constexpr int LongestRewind = Rate;
 
     SoundMixer();
 
@@ -91,6 +91,9 @@ private:
     };
 
     const Cue *cueFor(const QString &path);
+    // Calls f(envelope slot, i) for the frames from `from` on, i counting
+    // from 0.
+    template <typename F> void forEachEnvelope(int64_t from, int frames, F &&f);
     void takeRequests(int64_t nowNs);
 
     // Single-consumer ring; producers take m_postLock among themselves only.

@@ -59,6 +59,11 @@ constexpr int ReadyTimeoutMs = 2000; // a server that never brings up the stream
 constexpr int FirstRetryMs = 250;
 constexpr int LongestRetryMs = 1000;
 
+// A cue rewrites the whole queue, so the mixer must go back that far.
+static_assert(int64_t(SoundOutput::LongestBufferMs) * SoundMixer::Rate / 1000
+                  <= SoundMixer::LongestRewind,
+              "the mixer cannot take back a whole buffer");
+
 // What the mixer renders: mono 16-bit samples at its rate.
 constexpr pa_sample_spec StreamFormat = {PA_SAMPLE_S16NE, SoundMixer::Rate, 1};
 

@@ -51,13 +51,13 @@ public:
     // under half of it at a time, so that its own (the sink's) part, what
     // is left over two requests, stays at SinkMs: a rewritten cue is heard
     // that soon. The thread wakes about twice per request while a stream
-    // plays, some 40 times a second (bench/soundWakeups.sh).
-    // Runs dry are rare with so much queued; after each one the buffer
-    // grows by a step, up to the longest.
-    static constexpr int BufferMs = 120;
+    // plays, so a long buffer is what lets it sleep: some 10 times a
+    // second (bench/soundWakeups.sh). Runs dry are rare with so much
+    // queued; after each one the buffer grows by a step, up to the longest.
+    static constexpr int BufferMs = 400;
     static constexpr int SinkMs = 5;
-    static constexpr int GrowStepMs = 20;
-    static constexpr int LongestBufferMs = 200;
+    static constexpr int GrowStepMs = 50;
+    static constexpr int LongestBufferMs = 600;
     static constexpr int requestMs(int bufferMs) { return bufferMs / 2 - SinkMs; }
     // A cue does not wait behind the queue: the part not yet played is
     // written again from this far past what the server has taken.

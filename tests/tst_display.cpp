@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "display/Display.h"
+#include "display/TextLine.h"
 #include "platform/Resource.h"
 #include "score/ScoreMng.h"
 #include "testsupport.h"
@@ -159,6 +160,35 @@ private slots:
         q.end();
         QCOMPARE(img, want);
         QVERIFY(countNot(img, QRect(50, 225, 190, 16), qRgb(0, 0, 0)) > 50);
+    }
+
+    void textLineIsDrawText()
+    {
+        // A line kept as a picture puts down what drawText would, over a
+        // background of many colours, and follows a change of its words or
+        // pen at once.
+        const QImage ground = expected({{"goldfish1_small", 40, 190}, {"fish2_3_small", 120, 196},
+                                        {"title_small", 20, 150}});
+        struct Step { const char *text; QRgb pen; };
+        const Step steps[] = {{"You caught 3 fish, Let's try again !!", qRgb(0, 0, 0)},
+                              {"You caught 3 fish, Let's try again !!", qRgb(0, 0, 0)},
+                              {"You caught 12 fish, Let's try again !!", qRgb(0, 0, 0)},
+                              {"You caught 12 fish, Let's try again !!", qRgb(176, 0, 0)},
+                              {"   ", qRgb(176, 0, 0)}};
+        CTextLine line;
+        for (const Step &st : steps) {
+            QImage img = ground;
+            QPainter p(&img);
+            p.setPen(QColor(st.pen));
+            line.draw(&p, 25, 200, QLatin1String(st.text));
+            p.end();
+            QImage want = ground;
+            QPainter q(&want);
+            q.setPen(QColor(st.pen));
+            q.drawText(25, 200, QLatin1String(st.text));
+            q.end();
+            QCOMPARE(img, want);
+        }
     }
 
     void bestTimesList()

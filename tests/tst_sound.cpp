@@ -386,9 +386,10 @@ private slots:
         // again: the same samples as the first time, and what follows as
         // if there had been no rewind. Never further back than the longest.
         QFETCH(int, back);
-        // Half a second of silence, then a quarter in the loud part.
+        // The longest rewind's worth of silence, then a quarter of a
+        // second in the loud part.
         auto loudMix = [](SoundMixer &m) {
-            std::vector<int16_t> out = renderFor(m, SoundMixer::Rate / 2);
+            std::vector<int16_t> out = renderFor(m, SoundMixer::LongestRewind);
             m.post(cuePath("fire2"), 0);
             m.post(cuePath("fire1"), 0);
             m.post(cuePath("fire2"), 0);
