@@ -48,6 +48,7 @@ void CDisplay::loadImages()
     Resource::loadPixmap(m_TimeUnitImages[2], QStringLiteral("sec"));
     Resource::loadPixmap(m_StartBtnImage, QStringLiteral("startlogo_small"));
     Resource::loadPixmap(m_BootLogoImage, QStringLiteral("bootlogo"));
+    Resource::loadPixmap(m_PresentsImage, QStringLiteral("presents"));
 
     // The title's brush strokes leave much of its pictures clear.
     m_SubTitleUsed = CPictureLayers::visibleRect(m_SubTitleImage);
@@ -97,8 +98,10 @@ void CDisplay::DrawBootLogo(QPainter *p, int w, int h)
 {
     p->fillRect(0, 0, w, h, QColor(255, 255, 255));
     p->drawPixmap(25, 100, m_BootLogoImage);
-    p->setPen(QColor(0, 0, 0));
-    m_PresentsText.draw(p, 100, 140, QStringLiteral("PRESENTS"));
+    // "PRESENTS" as the game's font sets it with its baseline's left end at
+    // (100, 140): a picture, so that the first screen costs no text
+    // machinery (fonts, shaping) that a round may never need.
+    p->drawPixmap(98, 128, m_PresentsImage);
 }
 
 void CDisplay::DrawPaused(QPainter *p, int w, int h)

@@ -60,6 +60,7 @@ private:
     QPixmap m_TimeUnitImages[3];
     QPixmap m_StartBtnImage;
     QPixmap m_BootLogoImage;
+    QPixmap m_PresentsImage;
 
     // The part of each title picture that is not clear, drawn alone.
     QRect m_SubTitleUsed;
@@ -94,7 +95,6 @@ private:
     CTextLine m_ClearTimeText;
     CTextLine m_CongratsText;
     CTextLine m_TitleNoticeText;
-    CTextLine m_PresentsText;
     CTextLine m_SaveNoticeText;
 };
 

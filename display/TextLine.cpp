@@ -7,6 +7,13 @@
 void CTextLine::draw(QPainter *p, int x, int y, const QString &text)
 {
     const QFont &font = p->font();
+    // A line wholly below the frame (the title's notice) leaves no pixel,
+    // and is not laid out: the first line laid out brings in the fonts and
+    // the shaping library. No face rises twice its pixel size above its
+    // baseline.
+    if (p->device() && p->worldTransform().type() == QTransform::TxNone && font.pixelSize() > 0
+        && y - 2 * font.pixelSize() >= p->device()->height())
+        return;
     const QRgb colour = p->pen().color().rgba();
     if (!m_bValid || text != m_Text || colour != m_Colour || font != m_Font)
         render(font, colour, text);

@@ -10,7 +10,7 @@ set(_vemko_pictures
   kinlist1_small kinlist2_small
   num0 num1 num2 num3 num4 num5 num6 num7 num8 num9
   hour min sec
-  startlogo_small bootlogo
+  startlogo_small bootlogo presents
   hard_small hardoff_small easy_small easyoff_small
   A B C D E F G H I J K L M N O P Q R S T U V W X Y Z dot Hihun
   arrow1 arrow2 del)

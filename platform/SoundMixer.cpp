@@ -1,6 +1,7 @@
 #include "platform/SoundMixer.h"
 
 #include <QFile>
+#include <QResource>
 #include <QtEndian>
 
 #include <algorithm>
@@ -104,9 +105,17 @@ const SoundMixer::Cue *SoundMixer::cueFor(const QString &path)
             return c->samples.empty() ? nullptr : c.get();
     auto cue = std::make_unique<Cue>();
     cue->path = path;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        cue->samples = decodeWav(f.readAll());
+    // A resource stored uncompressed is read where it lies, without a copy.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+        && resource.data()) {
+        cue->samples = decodeWav(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    } else {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            cue->samples = decodeWav(f.readAll());
+    }
     m_cues.push_back(std::move(cue)); // a bad file is remembered too: read once
     const Cue *c = m_cues.back().get();
     return c->samples.empty() ? nullptr : c;
@@ -195,6 +204,14 @@ std::vector<int16_t> SoundMixer::decodeWav(const QByteArray &bytes)
             haveFmt = true;
         } else if (id == "data" && haveFmt) {
             const qint64 frames = len / (2 * channels);
+            std::vector<int16_t> out;
+            if (channels == 1 && rate == Rate) {
+                // The usual case, taken as it is.
+                out.resize(size_t(frames));
+                for (qint64 i = 0; i < frames; ++i)
+                    out[size_t(i)] = qint16(u16(d + body + 2 * i));
+                return out;
+            }
             std::vector<float> mono(size_t(frames), 0.0f);
             for (qint64 i = 0; i < frames; ++i) {
                 float sum = 0.0f;
@@ -202,7 +219,6 @@ std::vector<int16_t> SoundMixer::decodeWav(const QByteArray &bytes)
                     sum += qint16(u16(d + body + 2 * (i * channels + c)));
                 mono[size_t(i)] = sum / channels;
             }
-            std::vector<int16_t> out;
             if (rate == Rate) {
                 out.reserve(mono.size());
                 for (float v : mono)

@@ -47,8 +47,11 @@ public:
                 return;
             QStringList preload;
             const QDir sounds(QStringLiteral(":/sounds"));
-            for (const QString &name : sounds.entryList({QStringLiteral("*.wav")}, QDir::Files))
-                preload << sounds.filePath(name);
+            // Matched by hand: a name filter would compile a regular
+            // expression, and bring its library's pages in, for one suffix.
+            for (const QString &name : sounds.entryList(QDir::Files))
+                if (name.endsWith(QLatin1String(".wav")))
+                    preload << sounds.filePath(name);
             auto *mixer = new SoundMixer;
             auto *output = new SoundOutput(mixer, preload);
             output->start();

@@ -97,6 +97,7 @@ void TestArtwork::everyPicture_data()
         row(QString::fromLatin1(n), 12, 12);
     row("startlogo_small", 82, 18);
     row("bootlogo", 193, 22);
+    row("presents", 61, 17);
     row("hard_small", 43, 20);
     row("hardoff_small", 43, 20);
     row("easy_small", 42, 22);

@@ -1,8 +1,10 @@
 #include "Labels.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QTransform>
 #include <algorithm>
 
@@ -10,7 +12,7 @@ namespace labels {
 
 namespace {
 
-enum Face { SansBold, CondensedBold, CondensedBoldOblique };
+enum Face { SansBold, CondensedBold, CondensedBoldOblique, Sans };
 
 const struct
 {
@@ -20,6 +22,7 @@ const struct
     {"DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
     {"DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"},
     {"DejaVuSansCondensed-BoldOblique.ttf", "fonts-dejavu-extra"},
+    {"DejaVuSans.ttf", "fonts-dejavu-core"},
 };
 
 QString &fontFolder()
@@ -175,7 +178,7 @@ void setFontFolder(const QString &folder)
 QStringList fontProblems()
 {
     QStringList out;
-    for (int f = SansBold; f <= CondensedBoldOblique; ++f) {
+    for (int f = SansBold; f <= Sans; ++f) {
         const QString file = fontFile(Face(f));
         if (!art::loadFont(file).isEmpty())
             continue;
@@ -188,6 +191,27 @@ QStringList fontProblems()
     return out;
 }
 
+// The boot screen's word in the game's own small face, set as the game
+// would set it as text (not a supersampled path): the picture takes the
+// place of the line, pixel for pixel, so the boot screen draws no text.
+// The canvas starts two pixels left of and above the line's top left.
+art::Picture presents()
+{
+    const QString family = art::loadFont(fontFile(Sans));
+    QFont f(family);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    const QString text = QStringLiteral("PRESENTS");
+    const QFontMetrics m(f);
+    QImage img = art::blank(m.horizontalAdvance(text) + 4, m.height() + 4);
+    QPainter p(&img);
+    p.setFont(f);
+    p.setPen(QColor(0, 0, 0));
+    p.drawText(2, 2 + m.ascent(), text);
+    p.end();
+    return {QStringLiteral("presents"), img};
+}
+
 QList<art::Picture> pictures()
 {
     QList<art::Picture> out = digits();
@@ -197,6 +221,7 @@ QList<art::Picture> pictures()
     out.append(word("startlogo_small", 82, 18, placed(art::textPath(bold, QStringLiteral("START")), QRectF(3, 2.2, 76, 13.6), 1.1),
                     {QColor(255, 206, 232), QColor(255, 110, 186), QColor(150, 20, 96), 2.2, QColor(255, 255, 255, 150)}));
 
+    out.append(presents());
     out.append(word("bootlogo", 193, 22,
                     placed(art::textPath(fontFile(CondensedBoldOblique), QStringLiteral("VEMKO POND WORKS")),
                            QRectF(3, 2.5, 187, 17)),
