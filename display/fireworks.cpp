@@ -221,6 +221,31 @@ const int *CFireWorks::posTable(int ring) const
     return const_cast<CFireWorks *>(this)->ringTable(ring);
 }
 
+QRect CFireWorks::nextDrawRect() const
+{
+    switch (m_nFireState) {
+    case FIRE_RISING:
+        return QRect(m_nFireX, m_nFireY, 2, 2);
+    case FIRE_FLOWER: {
+        // The burst picture's extent (drawBurst), which the rings' dots
+        // fill as well.
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int *table = posTable(k);
+            for (int i = 1; i <= table[1]; ++i) {
+                left = qMin(left, table[2 * i]);
+                right = qMax(right, table[2 * i] + 1);
+                top = qMin(top, table[2 * i + 1]);
+                bottom = qMax(bottom, table[2 * i + 1] + 1);
+            }
+        }
+        return QRect(m_nCenterX + left, m_nCenterY + top, right - left + 1, bottom - top + 1);
+    }
+    default:
+        return QRect();
+    }
+}
+
 QColor CFireWorks::ringColor(int ring) const
 {
     return m_FlowerColor[ring < 0 ? 0 : ring > 3 ? 3 : ring];

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 class QPainter;
 
@@ -39,6 +40,10 @@ public:
     int ringCountdown(int ring) const;
     int ringPoints(int ring) const;
     const int *posTable(int ring) const;
+    // Where the next dispFire puts pixels, from the state it is in now
+    // (empty where it puts none): the rising spark, or every ring of the
+    // burst.
+    QRect nextDrawRect() const;
 
 private:
     CFireWorks(const CFireWorks &) = delete;

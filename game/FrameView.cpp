@@ -113,6 +113,21 @@ bool CFrameView::toFrame(QPointF widgetPos, QPoint *framePos) const
     return p.x() >= 0 && p.y() >= 0 && p.x() < m_Frame.width() && p.y() < m_Frame.height();
 }
 
+QRect CFrameView::toWidget(const QRect &frameRect) const
+{
+    if (m_Target.isEmpty() || frameRect.isEmpty())
+        return QRect();
+    const double sx = double(m_Target.width()) / m_Frame.width();
+    const double sy = double(m_Target.height()) / m_Frame.height();
+    // A shrunk frame is smoothed: each pixel reaches into its neighbours.
+    const double grow = m_nScale == 0 ? 1.0 : 0.0;
+    const double left = (m_Target.x() + (frameRect.left() - grow) * sx) / m_dDpr;
+    const double top = (m_Target.y() + (frameRect.top() - grow) * sy) / m_dDpr;
+    const double right = (m_Target.x() + (frameRect.right() + 1 + grow) * sx) / m_dDpr;
+    const double bottom = (m_Target.y() + (frameRect.bottom() + 1 + grow) * sy) / m_dDpr;
+    return QRect(QPoint(qFloor(left), qFloor(top)), QPoint(qCeil(right) - 1, qCeil(bottom) - 1));
+}
+
 bool CFrameView::canReplicateInto(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
@@ -187,8 +202,11 @@ void CFrameView::draw(QPainter *screen, const QImage &frame) const
         auto *image = static_cast<QImage *>(device);
         if (canReplicateInto(image->format())) {
             const QPoint origin(qRound(t.dx()), qRound(t.dy()));
-            replicate(frame, image, QRect(origin, m_DeviceSize), origin + m_Target.topLeft(),
-                      m_nScale, Border.rgb());
+            // Only what the paint may change: the rest is shown already.
+            QRect rect(origin, m_DeviceSize);
+            if (screen->hasClipping())
+                rect &= t.mapRect(screen->clipBoundingRect()).toAlignedRect();
+            replicate(frame, image, rect, origin + m_Target.topLeft(), m_nScale, Border.rgb());
             return;
         }
     }

@@ -40,6 +40,11 @@ public:
     // too (negative, or past its width and height) and false.
     bool toFrame(QPointF widgetPos, QPoint *framePos) const;
 
+    // The part of the widget (logical pixels) that shows a rectangle of
+    // the frame, rounded outwards: what to repaint when only that part of
+    // the frame changed.
+    QRect toWidget(const QRect &frameRect) const;
+
     // Shows frame on a painter open on the widget: the border and the
     // frame, each device pixel written once.
     void draw(QPainter *screen, const QImage &frame) const;

@@ -229,11 +229,41 @@ void CGameWidget::timerTick()
     }
     if (m_nState == STATE_PLAYING)
         stepScoopByKeys();
+    QRegion area;
+    const bool part = clearScreenChange(&area);
+    const bool cleared = m_nState == STATE_CLEARED;
     {
         QPainter p(m_pBuffer);
+        // Clipped, the frame's steps put down the same pixels where they
+        // may differ from the last frame, and none elsewhere.
+        if (part)
+            p.setClipRegion(area);
         composeFrame(&p);
     }
-    update();
+    m_nClearedFrameAt = cleared ? m_nComposeCount : -1;
+    if (!part) {
+        update();
+        return;
+    }
+    const CFrameView view = frameView();
+    for (const QRect &r : area)
+        update(view.toWidget(r));
+}
+
+bool CGameWidget::clearScreenChange(QRegion *area)
+{
+    const bool part = m_nState == STATE_CLEARED && m_nClearedFrameAt == m_nComposeCount;
+    *area = QRegion();
+    for (int i = 0; i < FireWorksCount; ++i) {
+        const QRect next = m_pFireWorks[i]->nextDrawRect();
+        if (part) {
+            *area += m_FireRects[i];
+            *area += next;
+        }
+        m_FireRects[i] = next;
+    }
+    *area &= QRect(0, 0, FrameWidth, FrameHeight);
+    return part;
 }
 
 void CGameWidget::paintEvent(QPaintEvent *)
@@ -259,6 +289,7 @@ bool CGameWidget::toFrame(const QMouseEvent *e, QPoint *pos) const
 
 void CGameWidget::composeFrame(QPainter *p)
 {
+    ++m_nComposeCount;
     if (showBootLogo(p))
         return;
     moveFish();

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "display/TextLine.h"
@@ -118,6 +119,11 @@ private:
     // What is kept for the next frame besides (the game-over line's
     // layout, the best-times list's picture) never changes what shows.
     void composeFrame(QPainter *p);
+    // The part of the buffer the next clear-screen frame changes, when the
+    // buffer holds the clear-screen frame the last tick composed: where the
+    // fireworks were and where they will be. False when the whole frame is
+    // to be composed. Keeps where the fireworks will be for the next call.
+    bool clearScreenChange(QRegion *area);
     bool showBootLogo(QPainter *p);
     void moveFish();
     void drawPond(QPainter *p);
@@ -189,6 +195,11 @@ private:
     bool m_bEasy;
     int m_nWaitCount;
     CFireWorks *m_pFireWorks[FireWorksCount];
+    // Nothing but the fireworks moves on the clear screen, so a tick there
+    // composes and shows only the part they touch (clearScreenChange).
+    QRect m_FireRects[FireWorksCount];
+    int m_nComposeCount = 0;    // frames composed so far, into any picture
+    int m_nClearedFrameAt = -1; // the count when the tick last composed a clear-screen frame
     CFish *m_pFish[FishCount];
     CStopWatch m_StopWatch;
     CScoreMng *m_pEasyScore;

@@ -66,7 +66,7 @@ public:
     static constexpr int LongestExtraLeadMs = 25;
     // Silence for this long pauses the stream, so an idle game costs the
     // server and the processor nothing; the next cue starts it again.
-    static constexpr int IdlePauseMs = 3000;
+    static constexpr int IdlePauseMs = 1000;
 
 private:
     SoundOutput(const SoundOutput &) = delete;

@@ -438,6 +438,39 @@ private slots:
         QCOMPARE(got, want);
     }
 
+    void clearScreenTicksComposeOnlyWhatChanges()
+    {
+        // A tick on the clear screen composes and shows only where the
+        // fireworks were and are: frame for frame the same pixels as a
+        // whole frame of a twin game fed the same draws, and a pixel no
+        // firework reaches is never written again.
+        Round a, b;
+        for (Round *r : {&a, &b}) {
+            r->catchAll();
+            QCOMPARE(r->w.state(), S::STATE_CLEARED);
+            r->w.stopWatch().setInstants(1000, 4725);
+            r->w.reseed(11); // the same fish, which go on swimming unseen
+        }
+        const QPoint untouched(239, 300);
+        bool burst = false;
+        for (int k = 0; k < 300; ++k) {
+            srand(100 + k);
+            a.w.timerTick();
+            srand(100 + k);
+            const QImage whole = b.w.advanceFrame().convertToFormat(QImage::Format_RGB32);
+            QImage shown = a.w.frameBuffer()->convertToFormat(QImage::Format_RGB32);
+            if (k == 0)
+                const_cast<QImage *>(a.w.frameBuffer())->setPixel(untouched, qRgb(255, 0, 0));
+            else
+                QCOMPARE(shown.pixel(untouched), qRgb(255, 0, 0));
+            shown.setPixel(untouched, whole.pixel(untouched));
+            QVERIFY2(shown == whole, qPrintable(QStringLiteral("frame %1").arg(k)));
+            for (int i = 0; i < S::FireWorksCount; ++i)
+                burst = burst || a.w.fireWorks(i)->state() == CFireWorks::FIRE_FLOWER;
+        }
+        QVERIFY(burst);
+    }
+
     void fireworksRunOnlyOnTheClearScreenAndStartIdle()
     {
         Round r;
