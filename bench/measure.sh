@@ -32,6 +32,8 @@
 # BUILD_DIR is a tree configured with -DVEMKO_BUILD_BENCH=ON and built.
 # VEMKO_MEASURE_LAUNCHES=N sets LAUNCHES (default 9).
 # VEMKO_MEASURE_SCALES="2 4" picks the scales of the scaled runs ("" for none).
+# VEMKO_MEASURE_SCREENS="title play clear" picks the screens of the unscaled
+# runs (the goals of the others are not printed).
 # VEMKO_MEASURE_CORES="G GX M MX [S SX]" picks the cores of the game, its X
 # server, the minimal program, its X server, the minimal sound program and
 # its X server (default: the last six cores it may run on; with fewer, the
@@ -316,10 +318,11 @@ echo "first frame of game over $launches launches (ms):" $(tr '\n' ' ' <"$out/fi
 read -r ul up uh <<<"$untouched"
 echo "the game on the title 3 s after its first frame, never touched: $ul shared objects mapped, PulseAudio library among them: $up, peak memory $uh kB"
 
+screens=" ${VEMKO_MEASURE_SCREENS-title play clear} "
 for ((r = 1; r <= rounds; ++r)); do
-    run title "$r" >>"$out/results" || exit 1
-    run play "$r" sound >>"$out/results" || exit 1
-    run clear "$r" >>"$out/results" || exit 1
+    [[ $screens == *" title "* ]] && { run title "$r" >>"$out/results" || exit 1; }
+    [[ $screens == *" play "* ]] && { run play "$r" sound >>"$out/results" || exit 1; }
+    [[ $screens == *" clear "* ]] && { run clear "$r" >>"$out/results" || exit 1; }
 done
 
 firstMin=$(median <"$out/first-minimal")
@@ -363,26 +366,35 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
             mrange[s] = range(lo_m, hi_m); mhi[s] = hi_m
             srange[s] = range(lo_s, hi_s); shi[s] = hi_s
         }
-        printf "\ngoal: CPU on the title / minimal <= 1.25: %s x over %d rounds: %s\n",
-               crange["title"], n["title"], verdict(chi["title"], 1.25)
-        printf "goal: CPU in play / minimal <= 1.25: %s x over %d rounds: %s\n",
-               crange["play"], n["play"], verdict(chi["play"], 1.25)
-        printf "goal: CPU on the clear screen / minimal <= 1.5: %s x over %d rounds: %s\n",
-               crange["clear"], n["clear"], verdict(chi["clear"], 1.5)
+        print ""
+        if (n["title"])
+            printf "goal: CPU on the title / minimal <= 1.25: %s x over %d rounds: %s\n",
+                   crange["title"], n["title"], verdict(chi["title"], 1.25)
+        if (n["play"])
+            printf "goal: CPU in play / minimal <= 1.25: %s x over %d rounds: %s\n",
+                   crange["play"], n["play"], verdict(chi["play"], 1.25)
+        if (n["clear"])
+            printf "goal: CPU on the clear screen / minimal <= 1.5: %s x over %d rounds: %s\n",
+                   crange["clear"], n["clear"], verdict(chi["clear"], 1.5)
         for (si = 1; si <= 3; ++si) {
             s = screens[si]
-            printf "(%s: the sound thread %.0f-%.0f %% of the game'"'"'s CPU; the game without it %s x the minimal program)\n",
+            if (n[s])
+                printf "(%s: the sound thread %.0f-%.0f %% of the game'"'"'s CPU; the game without it %s x the minimal program)\n",
                    s, 100 * lo_t[s], 100 * hi_t[s], range(lo_q[s], hi_q[s])
         }
-        printf "goal: peak memory after the first lift / minimal <= 1.2: %s x: %s\n",
-               mrange["play"], verdict(mhi["play"], 1.2)
-        printf "goal: peak memory after the first lift / minimal sound program <= 1.15: %s x: %s\n",
-               srange["play"], verdict(shi["play"], 1.15)
+        if (n["play"]) {
+            printf "goal: peak memory after the first lift / minimal <= 1.2: %s x: %s\n",
+                   mrange["play"], verdict(mhi["play"], 1.2)
+            printf "goal: peak memory after the first lift / minimal sound program <= 1.15: %s x: %s\n",
+                   srange["play"], verdict(shi["play"], 1.15)
+        }
         if (unplayed)
             printf "(the minimal sound program did not play its tone in %d rounds)\n", unplayed
-        printf "(peak memory on the title, touched, before any cue: %s x the minimal program; PulseAudio library mapped by then: %s)\n",
-               mrange["title"], pulseText["title"]
-        printf "(peak memory on the clear screen: %s x the minimal program)\n", mrange["clear"]
+        if (n["title"])
+            printf "(peak memory on the title, touched, before any cue: %s x the minimal program; PulseAudio library mapped by then: %s)\n",
+                   mrange["title"], pulseText["title"]
+        if (n["clear"])
+            printf "(peak memory on the clear screen: %s x the minimal program)\n", mrange["clear"]
         printf "shared objects mapped (/proc/PID/maps): game on the title %s, after the first lift %s, on the clear screen %s; minimal %s; minimal sound %s\n",
                libsText["title"], libsText["play"], libsText["clear"], minLibs, sndLibs
         printf "goal: first frame / minimal <= 1.2 (median): minimal %.1f ms, game %.1f ms, %.3f x: %s\n",

@@ -189,24 +189,32 @@ void CFrameView::draw(QPainter *screen, const QImage &frame) const
     // From 2x on, straight into the window's own pixels where the painter
     // draws into an image: one pass, and no copy of the frame at its shown
     // size. That is several times faster than Qt's scaled drawImage, which
-    // works pixel by pixel (bench/frameScale); at 1x Qt's plain copy is
-    // the faster.
+    // works pixel by pixel (bench/frameScale). At 1x Qt's plain copy is
+    // the faster, but only through one rectangle: through a region of
+    // several it goes line by line and hands the lines to worker threads.
     QPaintEngine *engine = screen->paintEngine();
     QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
     const QTransform t = screen->deviceTransform();
-    if (m_nScale >= 2 && device && device->devType() == QInternal::Image
+    if (m_nScale >= 1 && device && device->devType() == QInternal::Image
         && engine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale
         && qFuzzyCompare(t.m11(), m_dDpr) && qFuzzyCompare(t.m22(), m_dDpr)
         && (frame.format() == QImage::Format_RGB32
-            || frame.format() == QImage::Format_ARGB32_Premultiplied)) {
-        auto *image = static_cast<QImage *>(device);
-        if (canReplicateInto(image->format())) {
-            const QPoint origin(qRound(t.dx()), qRound(t.dy()));
-            // Only what the paint may change: the rest is shown already.
-            QRect rect(origin, m_DeviceSize);
-            if (screen->hasClipping())
-                rect &= t.mapRect(screen->clipBoundingRect()).toAlignedRect();
-            replicate(frame, image, rect, origin + m_Target.topLeft(), m_nScale, Border.rgb());
+            || frame.format() == QImage::Format_ARGB32_Premultiplied)
+        && canReplicateInto(static_cast<QImage *>(device)->format())) {
+        const QPoint origin(qRound(t.dx()), qRound(t.dy()));
+        // Only what the paint may change (a widget's paint event clips to
+        // its region): the rest is shown already.
+        QRegion area = engine->systemClip();
+        if (area.isEmpty())
+            area = QRect(origin, m_DeviceSize);
+        else
+            area &= QRect(origin, m_DeviceSize);
+        if (screen->hasClipping())
+            area &= t.map(screen->clipRegion());
+        if (m_nScale >= 2 || area.rectCount() > 1) {
+            auto *image = static_cast<QImage *>(device);
+            for (const QRect &r : area)
+                replicate(frame, image, r, origin + m_Target.topLeft(), m_nScale, Border.rgb());
             return;
         }
     }

@@ -235,19 +235,25 @@ void CGameWidget::timerTick()
     {
         QPainter p(m_pBuffer);
         // Clipped, the frame's steps put down the same pixels where they
-        // may differ from the last frame, and none elsewhere.
+        // may differ from the last frame, and none elsewhere. One
+        // rectangle round it all: through a region of several, Qt draws
+        // pictures line by line on worker threads.
         if (part)
-            p.setClipRegion(area);
+            p.setClipRect(area.boundingRect());
         composeFrame(&p);
     }
     m_nClearedFrameAt = cleared ? m_nComposeCount : -1;
+    // Shown at once, as the tick's last step: waiting for the event loop
+    // to come back only costs it another wake-up.
     if (!part) {
-        update();
+        repaint();
         return;
     }
     const CFrameView view = frameView();
+    QRegion shown;
     for (const QRect &r : area)
-        update(view.toWidget(r));
+        shown += view.toWidget(r);
+    repaint(shown);
 }
 
 bool CGameWidget::clearScreenChange(QRegion *area)

@@ -29,7 +29,7 @@ struct PulseApi
     X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)         \
     X(pa_stream_connect_playback) X(pa_stream_get_state) X(pa_stream_write)                  \
     X(pa_stream_disconnect) X(pa_stream_unref)                                                \
-    X(pa_stream_set_underflow_callback) X(pa_stream_set_buffer_attr) X(pa_operation_unref)   \
+    X(pa_operation_unref)                                                                     \
     X(pa_stream_cork) X(pa_stream_update_timing_info) X(pa_stream_get_timing_info)           \
     X(pa_usec_to_bytes)
 #define VEMKO_PA_MEMBER(name) decltype(&::name) name = nullptr;
@@ -60,7 +60,7 @@ constexpr int FirstRetryMs = 250;
 constexpr int LongestRetryMs = 1000;
 
 // A cue rewrites the whole queue, so the mixer must go back that far.
-static_assert(int64_t(SoundOutput::LongestBufferMs) * SoundMixer::Rate / 1000
+static_assert(int64_t(SoundOutput::BufferMs) * SoundMixer::Rate / 1000
                   <= SoundMixer::LongestRewind,
               "the mixer cannot take back a whole buffer");
 
@@ -185,13 +185,11 @@ void SoundOutput::openStream()
     }
     m_pa->pa_stream_set_state_callback(m_stream, onStreamState, this);
     m_pa->pa_stream_set_write_callback(m_stream, onWrite, this);
-    m_pa->pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
     // With ADJUST_LATENCY the server keeps only what the buffer leaves
     // over two requests in its own (the sink's) buffer: little, so that a
-    // rewritten cue is heard soon. Each new stream starts at the usual size.
-    m_bufferMs = BufferMs;
+    // rewritten cue is heard soon.
     m_timingAsked = false;
-    const pa_buffer_attr attr = bufferFor(m_bufferMs);
+    const pa_buffer_attr attr = bufferFor(BufferMs);
     if (m_pa->pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
                                          nullptr, nullptr)
         < 0)
@@ -412,20 +410,6 @@ void SoundOutput::onStreamState(pa_stream *s, void *self)
     default:
         break;
     }
-}
-
-void SoundOutput::onUnderflow(pa_stream *s, void *self)
-{
-    // The stream ran dry: this machine cannot keep so much queued (a busy
-    // processor, a starved server). A larger buffer costs a little latency
-    // and saves the next cues from gaps.
-    auto *o = static_cast<SoundOutput *>(self);
-    if (o->m_bufferMs >= LongestBufferMs)
-        return;
-    o->m_bufferMs = std::min(o->m_bufferMs + GrowStepMs, int(LongestBufferMs));
-    const pa_buffer_attr attr = o->bufferFor(o->m_bufferMs);
-    if (pa_operation *op = o->m_pa->pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr))
-        o->m_pa->pa_operation_unref(op);
 }
 
 void SoundOutput::onTiming(pa_stream *, int success, void *self)

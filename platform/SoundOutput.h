@@ -53,11 +53,11 @@ public:
     // that soon. The thread wakes about twice per request while a stream
     // plays, so a long buffer is what lets it sleep: some 10 times a
     // second (bench/soundWakeups.sh). Runs dry are rare with so much
-    // queued; after each one the buffer grows by a step, up to the longest.
+    // queued, and the buffer does not grow after one: longer buffers, set
+    // at the start or grown on a live stream, make the server ask for less
+    // than it plays while cues are rewritten, and cues come out cut.
     static constexpr int BufferMs = 400;
     static constexpr int SinkMs = 5;
-    static constexpr int GrowStepMs = 50;
-    static constexpr int LongestBufferMs = 600;
     static constexpr int requestMs(int bufferMs) { return bufferMs / 2 - SinkMs; }
     // A cue does not wait behind the queue: the part not yet played is
     // written again from this far past what the server has taken.
@@ -91,7 +91,6 @@ private:
     static void onContextState(pa_context *, void *self);
     static void onStreamState(pa_stream *, void *self);
     static void onWrite(pa_stream *, size_t bytes, void *self);
-    static void onUnderflow(pa_stream *, void *self);
     static void onTiming(pa_stream *, int success, void *self);
 
     SoundMixer *m_mixer;
@@ -117,7 +116,6 @@ private:
     bool m_timerIsRetry = false;
     bool m_broken = false;
     int m_retryMs = 0;
-    int m_bufferMs = BufferMs;
     bool m_timingAsked = false;
     int64_t m_askedNs = 0;
     int64_t m_slowUs = 0; // the server's recent answer time, decaying

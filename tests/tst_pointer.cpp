@@ -331,6 +331,54 @@ private slots:
         QVERIFY(qAbs(t.top() - (shown.height() - 1 - t.bottom())) <= 1);
     }
 
+    // A paint of part of the widget (the clear screen shows only where its
+    // fireworks change) puts the frame's pixels inside that part and
+    // leaves every other pixel as it was, whatever the scale.
+    void paintsOnlyItsRegion_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1x") << QSize(240, 320);
+        QTest::newRow("3x and a border") << QSize(760, 1000);
+    }
+    void paintsOnlyItsRegion()
+    {
+        QFETCH(QSize, size);
+        ScopedWorkDir wd;
+        CTestGameWidget w;
+        w.reseed(3);
+        w.setState(S::STATE_TITLE);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < 5; ++i)
+            w.timerTick();
+        const CFrameView v = viewOf(w);
+        const int n = v.scale();
+        const QRect t = v.target();
+        const qreal dpr = w.devicePixelRatioF();
+        // Two rectangles apart and one reaching into the border.
+        const QRegion region = QRegion(20, 30, 40, 25) + QRect(150, 200, 30, 60)
+            + QRect(0, size.height() - 12, size.width(), 12);
+        const QRegion device = QTransform::fromScale(dpr, dpr).map(region);
+        const QRgb marker = qRgb(1, 2, 3);
+        QImage shown(v.deviceSize(), QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(dpr);
+        shown.fill(marker);
+        // At the region's own place (render puts its corner at the offset).
+        w.render(&shown, region.boundingRect().topLeft(), region, {});
+        const QImage &frame = *w.frameBuffer();
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                QRgb want = marker;
+                if (device.contains(QPoint(x, y)))
+                    want = t.contains(x, y) ? frame.pixel((x - t.x()) / n, (y - t.y()) / n)
+                                            : CFrameView::Border.rgb();
+                wrong += (shown.pixel(x, y) | 0xFF000000u) != (want | 0xFF000000u);
+            }
+        QCOMPARE(wrong, 0);
+    }
+
     // In a large window a click lands on the game pixel under it; the
     // border round the frame takes no press and no release in play, and
     // the pointer carries the scoop over it.
