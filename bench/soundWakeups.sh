@@ -75,13 +75,14 @@ done
 t1=$(now)
 sample | sort >"$work/b"
 report "cues every 480 ms" "$work/a" "$work/b" "$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')"
-# The stream stays open for 3 s after the last cue.
-sleep 0.5
+# The stream pauses 1 s after the last sound (the last cue ends some
+# 0.3 s after its lift): open and silent in between.
+sleep 0.35
 sample | sort >"$work/c"
-sleep 2
+sleep 0.65
 sample | sort >"$work/d"
-report "stream open, no cues (2 s)" "$work/c" "$work/d" 2
-sleep 2
+report "stream open, no cues (0.65 s)" "$work/c" "$work/d" 0.65
+sleep 3
 sample | sort >"$work/e"
 sleep 5
 sample | sort >"$work/f"
