@@ -155,19 +155,9 @@ void CFireWorks::drawBurst(QPainter *p)
         changed = changed || m_BurstColor[k] != m_FlowerColor[k].rgba();
     if (changed) {
         if (m_BurstImage.isNull()) {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            for (int k = 0; k < 4; ++k) {
-                const int *table = ringTable(k);
-                for (int i = 1; i <= table[1]; ++i) {
-                    left = qMin(left, table[2 * i]);
-                    right = qMax(right, table[2 * i] + 1);
-                    top = qMin(top, table[2 * i + 1]);
-                    bottom = qMax(bottom, table[2 * i + 1] + 1);
-                }
-            }
-            m_BurstOrigin = QPoint(left, top);
-            m_BurstImage = QImage(right - left + 1, bottom - top + 1,
-                                  QImage::Format_ARGB32_Premultiplied);
+            const QRect extent = burstExtent();
+            m_BurstOrigin = extent.topLeft();
+            m_BurstImage = QImage(extent.size(), QImage::Format_ARGB32_Premultiplied);
         }
         m_BurstImage.fill(Qt::transparent);
         // Ring by ring, dot by dot, as the fills would land: a later dot
@@ -226,24 +216,28 @@ QRect CFireWorks::nextDrawRect() const
     switch (m_nFireState) {
     case FIRE_RISING:
         return QRect(m_nFireX, m_nFireY, 2, 2);
-    case FIRE_FLOWER: {
-        // The burst picture's extent (drawBurst), which the rings' dots
-        // fill as well.
-        int left = 0, top = 0, right = 0, bottom = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int *table = posTable(k);
-            for (int i = 1; i <= table[1]; ++i) {
-                left = qMin(left, table[2 * i]);
-                right = qMax(right, table[2 * i] + 1);
-                top = qMin(top, table[2 * i + 1]);
-                bottom = qMax(bottom, table[2 * i + 1] + 1);
-            }
-        }
-        return QRect(m_nCenterX + left, m_nCenterY + top, right - left + 1, bottom - top + 1);
-    }
+    case FIRE_FLOWER:
+        // The burst picture, which the rings' dots fill as well.
+        return burstExtent().translated(m_nCenterX, m_nCenterY);
     default:
         return QRect();
     }
+}
+
+QRect CFireWorks::burstExtent() const
+{
+    // Every dot is 2 x 2 from its table point; the centre itself is in.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int *table = posTable(k);
+        for (int i = 1; i <= table[1]; ++i) {
+            left = qMin(left, table[2 * i]);
+            right = qMax(right, table[2 * i] + 1);
+            top = qMin(top, table[2 * i + 1]);
+            bottom = qMax(bottom, table[2 * i + 1] + 1);
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QColor CFireWorks::ringColor(int ring) const

@@ -53,6 +53,8 @@ private:
     QColor nextFlowerColor(QColor color, int *table);
     void drawRing(QPainter *p, int count, const int *table, QColor c);
     void drawBurst(QPainter *p);
+    // Where the four rings' dots lie, relative to the centre.
+    QRect burstExtent() const;
 
     // The four rings' dots as one picture, laid over the frame in a single
     // draw: Qt's per-dot fills cost far more than the pixels they write.

@@ -78,6 +78,21 @@ CFrameView viewOf(const QWidget &w)
                       w.devicePixelRatioF());
 }
 
+// The title at this size on the screen, ticks frames on; false when the
+// window never shows.
+bool showTitle(CTestGameWidget &w, QSize size, int ticks)
+{
+    w.reseed(3);
+    w.setState(S::STATE_TITLE);
+    w.resize(size);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    for (int i = 0; i < ticks; ++i)
+        w.timerTick();
+    return true;
+}
+
 void sendButton(QWidget &w, QEvent::Type type, QPointF at)
 {
     QMouseEvent e(type, at, at, w.mapToGlobal(at), Qt::LeftButton,
@@ -302,13 +317,7 @@ private slots:
         QFETCH(QSize, size);
         ScopedWorkDir wd;
         CTestGameWidget w;
-        w.reseed(3);
-        w.setState(S::STATE_TITLE);
-        w.resize(size);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (int i = 0; i < 30; ++i)
-            w.timerTick();
+        QVERIFY(showTitle(w, size, 30));
         const QImage frame = *w.frameBuffer();
         const QImage shown = w.grab().toImage();
         const CFrameView v = viewOf(w);
@@ -345,13 +354,7 @@ private slots:
         QFETCH(QSize, size);
         ScopedWorkDir wd;
         CTestGameWidget w;
-        w.reseed(3);
-        w.setState(S::STATE_TITLE);
-        w.resize(size);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (int i = 0; i < 5; ++i)
-            w.timerTick();
+        QVERIFY(showTitle(w, size, 5));
         const CFrameView v = viewOf(w);
         const int n = v.scale();
         const QRect t = v.target();
