@@ -395,8 +395,13 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
                    mrange["title"], pulseText["title"]
         if (n["clear"])
             printf "(peak memory on the clear screen: %s x the minimal program)\n", mrange["clear"]
-        printf "shared objects mapped (/proc/PID/maps): game on the title %s, after the first lift %s, on the clear screen %s; minimal %s; minimal sound %s\n",
-               libsText["title"], libsText["play"], libsText["clear"], minLibs, sndLibs
+        mapped = ""
+        if (n["title"]) mapped = mapped ", on the title " libsText["title"]
+        if (n["play"]) mapped = mapped ", after the first lift " libsText["play"]
+        if (n["clear"]) mapped = mapped ", on the clear screen " libsText["clear"]
+        printf "shared objects mapped (/proc/PID/maps): game%s; minimal %s", substr(mapped, 2), minLibs
+        if (n["play"]) printf "; minimal sound %s", sndLibs
+        print ""
         printf "goal: first frame / minimal <= 1.2 (median): minimal %.1f ms, game %.1f ms, %.3f x: %s\n",
                fm, fg, fg / fm, verdict(fg / fm, 1.2)
     }' "$out/results"
