@@ -23,8 +23,6 @@ public:
     // its baseline at (x, y).
     void draw(QPainter *p, int x, int y, const QString &text);
 
-    const QString &text() const { return m_Text; }
-
 private:
     void render(const QFont &font, QRgb colour, const QString &text);
 

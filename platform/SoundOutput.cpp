@@ -189,20 +189,19 @@ void SoundOutput::openStream()
     // over two requests in its own (the sink's) buffer: little, so that a
     // rewritten cue is heard soon.
     m_timingAsked = false;
-    const pa_buffer_attr attr = bufferFor(BufferMs);
+    const pa_buffer_attr attr = bufferAttr();
     if (m_pa->pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
                                          nullptr, nullptr)
         < 0)
         m_broken = true;
 }
 
-pa_buffer_attr SoundOutput::bufferFor(int bufferMs) const
+pa_buffer_attr SoundOutput::bufferAttr() const
 {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &StreamFormat));
-    attr.minreq =
-        uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(requestMs(bufferMs)) * 1000, &StreamFormat));
+    attr.tlength = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(BufferMs) * 1000, &StreamFormat));
+    attr.minreq = uint32_t(m_pa->pa_usec_to_bytes(pa_usec_t(RequestMs) * 1000, &StreamFormat));
     // After a starvation the server starts again as soon as there is a
     // little to play, not a whole buffer: a gap costs only its own length.
     attr.prebuf = uint32_t(m_pa->pa_usec_to_bytes(RewriteLeadMs * 1000, &StreamFormat));

@@ -58,7 +58,7 @@ public:
     // than it plays while cues are rewritten, and cues come out cut.
     static constexpr int BufferMs = 400;
     static constexpr int SinkMs = 5;
-    static constexpr int requestMs(int bufferMs) { return bufferMs / 2 - SinkMs; }
+    static constexpr int RequestMs = BufferMs / 2 - SinkMs;
     // A cue does not wait behind the queue: the part not yet played is
     // written again from this far past what the server has taken.
     // More, up to LongestExtraLeadMs, while the server is slow to answer.
@@ -84,7 +84,7 @@ private:
     bool writeMix(size_t bytes, int64_t seekBytes, bool takeNew);
     void pause();
     void resume();
-    pa_buffer_attr bufferFor(int bufferMs) const;
+    pa_buffer_attr bufferAttr() const;
 
     static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
