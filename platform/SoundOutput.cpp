@@ -278,7 +278,7 @@ void SoundOutput::fill(size_t bytes)
 {
     const int64_t now = SoundMixer::nowNs();
     if (m_mixer->activeVoices() > 0 || m_mixer->hasRequests())
-        m_lastSoundNs = now;
+        m_lastSoundNs = std::max(m_lastSoundNs, now);
     else if (!m_paused && now - m_lastSoundNs > int64_t(IdlePauseMs) * 1000000)
         pause(); // the request is still answered: after the pause the
                  // server would wait for it with too little queued
@@ -294,7 +294,13 @@ bool SoundOutput::writeMix(size_t bytes, int64_t seekBytes, bool takeNew)
     if (bytes == 0)
         return true;
     m_scratch.resize(bytes / sizeof(int16_t));
-    m_mixer->render(m_scratch.data(), int(m_scratch.size()), SoundMixer::nowNs(), takeNew);
+    const int64_t now = SoundMixer::nowNs();
+    m_mixer->render(m_scratch.data(), int(m_scratch.size()), now, takeNew);
+    // Silence is counted from when the last sound queued has played: a
+    // cue rewritten near the read position ends long before the write
+    // position, where the mixer stands when the next request comes.
+    if (std::any_of(m_scratch.begin(), m_scratch.end(), [](int16_t v) { return v != 0; }))
+        m_lastSoundNs = now + int64_t(BufferMs) * 1000000;
     if (m_pa->pa_stream_write(m_stream, m_scratch.data(), bytes, nullptr, seekBytes,
                               PA_SEEK_RELATIVE)
         < 0) {
