@@ -6,6 +6,7 @@
 #include <pulse/stream.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/time.h>
@@ -23,6 +24,7 @@ struct PulseApi
 {
 #define VEMKO_PA_CALLS(X)                                                                    \
     X(pa_mainloop_new) X(pa_mainloop_get_api) X(pa_mainloop_iterate) X(pa_mainloop_free)     \
+    X(pa_mainloop_set_poll_func)                                                              \
     X(pa_proplist_new) X(pa_proplist_sets) X(pa_proplist_free)                               \
     X(pa_context_new_with_proplist) X(pa_context_set_state_callback) X(pa_context_connect)  \
     X(pa_context_get_state) X(pa_context_disconnect) X(pa_context_unref)                     \
@@ -133,6 +135,7 @@ void SoundOutput::run()
     if (m_loop) {
         m_api = m_pa->pa_mainloop_get_api(m_loop);
         m_wakeEvent = m_api->io_new(m_api, m_wakeFd, PA_IO_EVENT_INPUT, onWake, this);
+        m_pa->pa_mainloop_set_poll_func(m_loop, pollServer, this);
         connectToServer();
         while (!m_stop) {
             if (m_broken)
@@ -286,6 +289,30 @@ void SoundOutput::fill(size_t bytes)
     // not at the end of the queue.
     if (writeMix(bytes, 0, false))
         askWhereTheServerIs();
+    m_quietUntilNs = now + int64_t(RequestMs + QuietSlackMs) * 1000000;
+}
+
+int SoundOutput::pollServer(pollfd *fds, unsigned long count, int timeoutMs, void *self)
+{
+    auto *o = static_cast<SoundOutput *>(self);
+    const int quietMs = int(std::clamp<int64_t>((o->m_quietUntilNs - SoundMixer::nowNs()) / 1000000,
+                                                0, BufferMs));
+    const bool quiet = quietMs > 0 && timeoutMs != 0 && o->m_stream && o->m_playing && !o->m_paused
+                       && !o->m_timingAsked;
+    if (!quiet)
+        return poll(fds, count, timeoutMs);
+    // The next request is still far off and what the server says meanwhile
+    // (blocks it is done with, mostly) can wait for it: only a cue wakes
+    // the thread before then.
+    const int waitMs = timeoutMs < 0 ? quietMs : std::min(timeoutMs, quietMs);
+    pollfd wake = {o->m_wakeFd, POLLIN, 0};
+    const int woken = poll(&wake, 1, waitMs);
+    if (woken < 0)
+        return woken;
+    const int ready = poll(fds, count, 0);
+    if (ready != 0 || woken > 0 || waitMs == timeoutMs)
+        return ready;
+    return poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs - waitMs);
 }
 
 bool SoundOutput::writeMix(size_t bytes, int64_t seekBytes, bool takeNew)

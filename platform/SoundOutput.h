@@ -18,6 +18,7 @@ struct pa_buffer_attr;
 struct pa_context;
 struct pa_mainloop;
 struct pa_stream;
+struct pollfd;
 
 // One long-lived playback stream on the desktop's sound server, fed by the
 // mixer, on a thread of its own. The PulseAudio client library (spoken by
@@ -50,13 +51,10 @@ public:
     // The stream's buffer on the server. The server asks for a little
     // under half of it at a time, so that its own (the sink's) part, what
     // is left over two requests, stays at SinkMs: a rewritten cue is heard
-    // that soon. The thread wakes about twice per request while a stream
-    // plays, so a long buffer is what lets it sleep: some 10 times a
-    // second (bench/soundWakeups.sh). Runs dry are rare with so much
-    // queued, and the buffer does not grow after one: longer buffers, set
-    // at the start or grown on a live stream, make the server ask for less
-    // than it plays while cues are rewritten, and cues come out cut.
-    static constexpr int BufferMs = 400;
+    // that soon, however long the buffer. A long buffer is what lets the
+    // thread sleep, some 4 times a second while a stream plays
+    // (bench/soundWakeups.sh), and makes a run dry on a busy machine rare.
+    static constexpr int BufferMs = 800;
     static constexpr int SinkMs = 5;
     static constexpr int RequestMs = BufferMs / 2 - SinkMs;
     // A cue does not wait behind the queue: the part not yet played is
@@ -67,6 +65,9 @@ public:
     // Silence for this long pauses the stream, so an idle game costs the
     // server and the processor nothing; the next cue starts it again.
     static constexpr int IdlePauseMs = 1000;
+    // Past the time the next request is due, the thread looks at the
+    // server again; until then only a cue wakes it.
+    static constexpr int QuietSlackMs = 10;
 
 private:
     SoundOutput(const SoundOutput &) = delete;
@@ -86,6 +87,7 @@ private:
     void resume();
     pa_buffer_attr bufferAttr() const;
 
+    static int pollServer(pollfd *fds, unsigned long count, int timeoutMs, void *self);
     static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     static void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
     static void onContextState(pa_context *, void *self);
@@ -121,6 +123,7 @@ private:
     int64_t m_slowUs = 0; // the server's recent answer time, decaying
     std::vector<int16_t> m_scratch;
     int64_t m_lastSoundNs = 0;
+    int64_t m_quietUntilNs = 0;
 };
 
 #endif
