@@ -216,6 +216,7 @@ void SoundOutput::dropServer()
 {
     m_playing = false;
     m_paused = false;
+    m_quietUntilNs = 0; // a new stream's first request is read at once
     if (m_stream) {
         m_pa->pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         m_pa->pa_stream_set_write_callback(m_stream, nullptr, nullptr);
