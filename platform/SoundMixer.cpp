@@ -121,7 +121,7 @@ const SoundMixer::Cue *SoundMixer::cueFor(const QString &path)
     return c->samples.empty() ? nullptr : c;
 }
 
-void SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
+bool SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
 {
     if (takeNew)
         takeRequests(nowNs);
@@ -138,7 +138,7 @@ void SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
         std::fill(out, out + frames, int16_t(0));
         m_envelope = 0.0f;
         forEachEnvelope(from, frames, [](float &e, int) { e = 0.0f; });
-        return;
+        return false;
     }
 
     m_mix.assign(size_t(frames), 0.0f);
@@ -162,6 +162,7 @@ void SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
         out[i] = int16_t(roundToInt(std::clamp(y, -32768.0f, 32767.0f)));
     });
     m_envelope = envelope;
+    return true;
 }
 
 template <typename F> void SoundMixer::forEachEnvelope(int64_t from, int frames, F &&f)

@@ -43,8 +43,8 @@ public:
 
     // Fills out with the next frames samples of the mix at the time nowNs.
     // Waiting requests start at the first of them, unless takeNew is false:
-    // then they wait for a later render.
-    void render(int16_t *out, int frames, int64_t nowNs, bool takeNew = true);
+    // then they wait for a later render. True when a voice sounded in them.
+    bool render(int16_t *out, int frames, int64_t nowNs, bool takeNew = true);
 
     // Takes back the last frames samples rendered (at most LongestRewind):
     // the next render gives them again, with the cues asked for since then

@@ -323,11 +323,10 @@ bool SoundOutput::writeMix(size_t bytes, int64_t seekBytes, bool takeNew)
         return true;
     m_scratch.resize(bytes / sizeof(int16_t));
     const int64_t now = SoundMixer::nowNs();
-    m_mixer->render(m_scratch.data(), int(m_scratch.size()), now, takeNew);
     // Silence is counted from when the last sound queued has played: a
     // cue rewritten near the read position ends long before the write
     // position, where the mixer stands when the next request comes.
-    if (std::any_of(m_scratch.begin(), m_scratch.end(), [](int16_t v) { return v != 0; }))
+    if (m_mixer->render(m_scratch.data(), int(m_scratch.size()), now, takeNew))
         m_lastSoundNs = now + int64_t(BufferMs) * 1000000;
     if (m_pa->pa_stream_write(m_stream, m_scratch.data(), bytes, nullptr, seekBytes,
                               PA_SEEK_RELATIVE)

@@ -63,8 +63,9 @@ public:
     // More, up to LongestExtraLeadMs, while the server is slow to answer.
     static constexpr int RewriteLeadMs = 8;
     static constexpr int LongestExtraLeadMs = 25;
-    // Silence for this long pauses the stream, so an idle game costs the
-    // server and the processor nothing; the next cue starts it again.
+    // Silence for this long after the last sound queued has played pauses
+    // the stream, so an idle game costs the server and the processor
+    // nothing; the next cue starts it again.
     static constexpr int IdlePauseMs = 1000;
     // Past the time the next request is due, the thread looks at the
     // server again; until then only a cue wakes it.
