@@ -51,14 +51,17 @@ start_xvfb() {
     printf -v "$1" ':%s' "$(head -n1 "$fd")"
 }
 
-# start_pulse: a private PulseAudio on a socket in the runtime folder with
-# one null sink, vemko_null, and the clients' settings that point at it.
+# start_pulse [CORE]: a private PulseAudio on a socket in the runtime folder
+# with one null sink, vemko_null, and the clients' settings that point at it;
+# pinned to CORE when one is given.
 start_pulse() {
+    local pin=()
+    [ -n "${1:-}" ] && pin=(taskset -c "$1")
     export PULSE_SERVER=unix:$out/run/pulse.sock
     printf 'autospawn = no\n' >"$out/client.conf"
     export PULSE_CLIENTCONFIG=$out/client.conf
     unset PULSE_SINK PULSE_COOKIE
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    "${pin[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
         -L "module-native-protocol-unix socket=$out/run/pulse.sock auth-anonymous=1" \
         -L "module-null-sink sink_name=vemko_null" \
         --log-target=file:"$out/pulse.log" >"$out/pulse.out" 2>&1 &

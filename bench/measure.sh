@@ -27,18 +27,22 @@
 # catches; once that lift was heard the game gets SIGUSR1 and draws from a
 # fixed seed, so that the fireworks launch.
 #
-#   bench/measure.sh BUILD_DIR [SECONDS [ROUNDS [TICKS]]]    defaults 20, 3, 600
+#   bench/measure.sh BUILD_DIR [SECONDS [ROUNDS [TICKS]]]    defaults 20, 4, 600
 #
 # BUILD_DIR is a tree configured with -DVEMKO_BUILD_BENCH=ON and built.
 # VEMKO_MEASURE_LAUNCHES=N sets LAUNCHES (default 9).
 # VEMKO_MEASURE_SCALES="2 4" picks the scales of the scaled runs ("" for none).
 # VEMKO_MEASURE_SCREENS="title play clear" picks the screens of the unscaled
 # runs (the goals of the others are not printed).
-# VEMKO_MEASURE_CORES="G GX M MX [S SX]" picks the cores of the game, its X
-# server, the minimal program, its X server, the minimal sound program and
-# its X server (default: the last six cores it may run on; with fewer, the
+# VEMKO_MEASURE_CORES="G GX M MX [S SX [P]]" picks the cores of the game, its
+# X server, the minimal program, its X server, the minimal sound program, its
+# X server and the sound server with its recorder (default: the last seven
+# cores it may run on; with six the sound server is not pinned, with fewer the
 # sound program shares the minimal program's, and on one with two or three
-# each program shares one with its server).
+# each program shares one with its server). In every second round the game
+# and the minimal program trade their cores and X servers, and the CPU goals
+# are judged on all rounds together: the game's CPU summed over them against
+# the minimal program's. So an even ROUNDS weighs both pairs of cores alike.
 # With VEMKO_MEASURE_SHOTS=DIR the last screen of every run is saved there.
 # Nothing of the machine's own sound server, display or home is used; the
 # servers' and the programs' messages go to log files in a private folder.
@@ -47,14 +51,16 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: measure.sh BUILD_DIR [SECONDS [ROUNDS [TICKS]]]}" && pwd)
 seconds=${2:-20}
-rounds=${3:-3}
+rounds=${3:-4}
 ticks=${4:-600}
 launches=${VEMKO_MEASURE_LAUNCHES:-9}
 # The cores this script may use (taskset may have narrowed them), in order.
 allowed=($(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)))'))
 n=${#allowed[@]}
 last() { local i out=(); for ((i = n - $1; i < n; ++i)); do out+=("${allowed[i]}"); done; echo "${out[*]}"; }
-if [ "$n" -ge 6 ]; then
+if [ "$n" -ge 7 ]; then
+    cores="$(last 6) ${allowed[n - 7]}"
+elif [ "$n" -ge 6 ]; then
     cores=$(last 6)
 elif [ "$n" -ge 4 ]; then
     cores=$(last 4)
@@ -63,9 +69,10 @@ elif [ "$n" -ge 2 ]; then
 else
     cores="${allowed[0]} ${allowed[0]} ${allowed[0]} ${allowed[0]}"
 fi
-read -r coreGame coreGameX coreMin coreMinX coreSnd coreSndX <<<"${VEMKO_MEASURE_CORES:-$cores}"
+read -r coreGame coreGameX coreMin coreMinX coreSnd coreSndX corePulse <<<"${VEMKO_MEASURE_CORES:-$cores}"
 coreSnd=${coreSnd:-$coreMin}
 coreSndX=${coreSndX:-$coreMinX}
+corePulse=${corePulse:-}
 
 game=$build/vemko2
 minimal=$build/bench/minimalWindow
@@ -81,9 +88,12 @@ for t in xdotool Xvfb pulseaudio pactl parec taskset python3; do
     command -v "$t" >/dev/null || { echo "$t is needed" >&2; exit 1; }
 done
 
+pinPulse=()
+[ -n "$corePulse" ] && pinPulse=(taskset -c "$corePulse")
+
 . "$here/lib.sh"
 bench_begin
-start_pulse || exit 1
+start_pulse "$corePulse" || exit 1
 start_xvfb dispGame "$coreGameX" || exit 1
 start_xvfb dispMin "$coreMinX" || exit 1
 start_xvfb dispSnd "$coreSndX" || exit 1
@@ -143,7 +153,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : 
 
 # The null sink recorded at 8 kHz from start_recorder to stop_recorder.
 start_recorder() {
-    parec -d vemko_null.monitor --raw --format=s16le --channels=1 --rate=8000 \
+    "${pinPulse[@]}" parec -d vemko_null.monitor --raw --format=s16le --channels=1 --rate=8000 \
         >"$out/heard.raw" 2>>"$out/parec.log" &
     recorder=$!
     pids+=("$recorder")
@@ -245,10 +255,29 @@ scenario_clear_teardown() {
     [ "$loud" -gt 200 ] || { echo "no firework was heard on the clear screen" >&2; return 1; }
 }
 
+# swap_sides: the game and the minimal program trade cores and X servers.
+# Every second round runs swapped, so that a core busier than its partner
+# (other guests of a virtual machine, the kernel's own work) weighs on both
+# programs alike over an even number of rounds.
+swap_sides() {
+    local c=$coreGame cx=$coreGameX d=$dispGame
+    coreGame=$coreMin coreGameX=$coreMinX dispGame=$dispMin
+    coreMin=$c coreMinX=$cx dispMin=$d
+}
+
 # run SCENARIO ROUND [SOUND]: prints "ROUND SCENARIO game_cpu min_cpu
 # game_hwm min_hwm heard snd_hwm game_libs min_libs snd_libs game_pulse
-# cues snd_played sound_thread_cpu"; with SOUND the minimal sound program runs beside.
+# cues snd_played sound_thread_cpu game_core"; with SOUND the minimal sound
+# program runs beside. Even rounds run with the sides swapped.
 run() {
+    local scenario=$1 round=$2
+    [ $((round % 2)) -eq 0 ] && swap_sides
+    run_round "$@"
+    local rc=$?
+    [ $((round % 2)) -eq 0 ] && swap_sides
+    return $rc
+}
+run_round() {
     local scenario=$1 round=$2 sound=${3:-} try g0 g1 s0 s1 m0 m1 t0 t1 hg hm hs=- lg lm ls=- pg played=-
     local pre=
     [ "$scenario" = clear ] && pre=$wonRound
@@ -293,13 +322,13 @@ run() {
     win_snd=
     awk -v r="$round" -v s="$scenario" -v dt=$((t1 - t0)) -v g=$((g1 - g0)) -v m=$((m1 - m0)) \
         -v hg="$hg" -v hm="$hm" -v h="$loud" -v hs="$hs" -v lg="$lg" -v lm="$lm" -v ls="$ls" \
-        -v pg="$pg" -v c="$cues" -v p="$played" -v st=$((s1 - s0)) \
-        'BEGIN { printf "%s %s %.6f %.6f %d %d %s %s %s %s %s %s %s %s %.6f\n", r, s, g / dt, m / dt,
-                 hg, hm, h, hs, lg, lm, ls, pg, c, p, st / dt }'
+        -v pg="$pg" -v c="$cues" -v p="$played" -v st=$((s1 - s0)) -v gc="$coreGame" \
+        'BEGIN { printf "%s %s %.6f %.6f %d %d %s %s %s %s %s %s %s %s %.6f %s\n", r, s, g / dt, m / dt,
+                 hg, hm, h, hs, lg, lm, ls, pg, c, p, st / dt, gc }'
 }
 
 echo "machine: $(nproc --all) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "cores: game $coreGame (X $coreGameX), minimal $coreMin (X $coreMinX), minimal sound $coreSnd (X $coreSndX)"
+echo "cores: game $coreGame (X $coreGameX), minimal $coreMin (X $coreMinX), swapped in even rounds; minimal sound $coreSnd (X $coreSndX); sound server ${corePulse:-not pinned}"
 echo "window: $seconds s per scenario, $rounds rounds, $ticks ticks"
 
 for ((i = 0; i < launches; ++i)); do # interleaved, so drifts hit both alike
@@ -327,18 +356,19 @@ done
 
 firstMin=$(median <"$out/first-minimal")
 firstGame=$(median <"$out/first-game")
-awk -v fm="$firstMin" -v fg="$firstGame" '
+awk -v fm="$firstMin" -v fg="$firstGame" -v rounds="$rounds" '
     function verdict(x, goal) { return x <= goal ? "met" : "MISSED" }
     function range(lo, hi) { return sprintf("%.3f-%.3f", lo, hi) }
     {
         n[$2]++; k = $2 SUBSEP n[$2]
         cg[k] = $3; cm[k] = $4; hg[k] = $5; hm[k] = $6; heard[k] = $7; hs[k] = $8
         lg[k] = $9; lm[k] = $10; ls[k] = $11; pg[k] = $12; cues[k] = $13; played[k] = $14
-        cs[k] = $15
+        cs[k] = $15; gcore[k] = $16
+        sumg[$2] += $3; summ[$2] += $4
     }
     END {
-        printf "\n%-6s %-5s %12s %12s %7s %9s %9s %7s %9s %7s %15s %5s %5s\n", "screen", "round",
-               "game cpu s/s", "min cpu s/s", "x min", "game kB", "min kB", "x min",
+        printf "\n%-6s %-5s %4s %12s %12s %7s %9s %9s %7s %9s %7s %15s %5s %5s\n", "screen", "round",
+               "core", "game cpu s/s", "min cpu s/s", "x min", "game kB", "min kB", "x min",
                "sound kB", "x snd", "libs game/m/s", "heard", "cues"
         split("title play clear", screens, " ")
         for (si = 1; si <= 3; ++si) {
@@ -348,8 +378,8 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
                 k = s SUBSEP i
                 rc = cg[k] / cm[k]; rm = hg[k] / hm[k]
                 rs = hs[k] == "-" ? "-" : sprintf("%.3f", hg[k] / hs[k])
-                printf "%-6s %-5d %12.6f %12.6f %7.3f %9d %9d %7.3f %9s %7s %15s %5s %5s\n", s, i,
-                       cg[k], cm[k], rc, hg[k], hm[k], rm, hs[k], rs,
+                printf "%-6s %-5d %4s %12.6f %12.6f %7.3f %9d %9d %7.3f %9s %7s %15s %5s %5s\n", s, i,
+                       gcore[k], cg[k], cm[k], rc, hg[k], hm[k], rm, hs[k], rs,
                        lg[k] "/" lm[k] "/" ls[k], heard[k], cues[k]
                 if (rc < lo_c) lo_c = rc; if (rc > hi_c) hi_c = rc
                 rq = (cg[k] - cs[k]) / cm[k]; rt = cs[k] / cg[k]
@@ -362,20 +392,26 @@ awk -v fm="$firstMin" -v fg="$firstGame" '
                 pulseText[s] = pulseText[s] (i > 1 ? " " : "") pg[k]
                 minLibs = lm[k]; if (ls[k] != "-") sndLibs = ls[k]
             }
-            crange[s] = range(lo_c, hi_c); chi[s] = hi_c
+            crange[s] = range(lo_c, hi_c); cpool[s] = summ[s] ? sumg[s] / summ[s] : 0
             mrange[s] = range(lo_m, hi_m); mhi[s] = hi_m
             srange[s] = range(lo_s, hi_s); shi[s] = hi_s
         }
         print ""
+        # The CPU goals are judged on all rounds together (the game'"'"'s CPU
+        # summed over them against the minimal program'"'"'s), the sides having
+        # swapped cores every second round; a single round moves by a fifth
+        # either way with the machine alone.
         if (n["title"])
-            printf "goal: CPU on the title / minimal <= 1.25: %s x over %d rounds: %s\n",
-                   crange["title"], n["title"], verdict(chi["title"], 1.25)
+            printf "goal: CPU on the title / minimal <= 1.25: %.3f x over %d rounds (each %s x): %s\n",
+                   cpool["title"], n["title"], crange["title"], verdict(cpool["title"], 1.25)
         if (n["play"])
-            printf "goal: CPU in play / minimal <= 1.25: %s x over %d rounds: %s\n",
-                   crange["play"], n["play"], verdict(chi["play"], 1.25)
+            printf "goal: CPU in play / minimal <= 1.25: %.3f x over %d rounds (each %s x): %s\n",
+                   cpool["play"], n["play"], crange["play"], verdict(cpool["play"], 1.25)
         if (n["clear"])
-            printf "goal: CPU on the clear screen / minimal <= 1.5: %s x over %d rounds: %s\n",
-                   crange["clear"], n["clear"], verdict(chi["clear"], 1.5)
+            printf "goal: CPU on the clear screen / minimal <= 1.5: %.3f x over %d rounds (each %s x): %s\n",
+                   cpool["clear"], n["clear"], crange["clear"], verdict(cpool["clear"], 1.5)
+        if (rounds % 2)
+            printf "(an odd number of rounds: the first sides ran once more than the swapped ones)\n"
         for (si = 1; si <= 3; ++si) {
             s = screens[si]
             if (n[s])
@@ -437,13 +473,16 @@ if [ -n "$scales" ]; then
     for scale in $scales; do
         awk -v s="$scale" '
             { n[$2]++; r = $3 / $4; if (!($2 in lo) || r < lo[$2]) lo[$2] = r; if (r > hi[$2]) hi[$2] = r
-              printf "%dx %-6s round %d: game %.6f s/s, minimal %.6f s/s, %.3f x\n", s, $2, $1, $3, $4, r }
+              sg[$2] += $3; sm[$2] += $4
+              printf "%dx %-6s round %d (game on core %s): game %.6f s/s, minimal %.6f s/s, %.3f x\n",
+                     s, $2, $1, $16, $3, $4, r }
             END {
                 for (si = 1; si <= 2; ++si) {
                     sc = si == 1 ? "title" : "play"
-                    printf "goal: CPU at %dx %s / minimal <= 1.5: %.3f-%.3f x over %d rounds: %s\n",
-                           s, sc == "title" ? "on the title" : "in play", lo[sc], hi[sc], n[sc],
-                           hi[sc] <= 1.5 ? "met" : "MISSED"
+                    p = sg[sc] / sm[sc]
+                    printf "goal: CPU at %dx %s / minimal <= 1.5: %.3f x over %d rounds (each %.3f-%.3f x): %s\n",
+                           s, sc == "title" ? "on the title" : "in play", p, n[sc], lo[sc], hi[sc],
+                           p <= 1.5 ? "met" : "MISSED"
                 }
             }' "$out/results-scaled-$scale"
     done
