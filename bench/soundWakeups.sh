@@ -76,7 +76,7 @@ t1=$(now)
 sample | sort >"$work/b"
 report "cues every 480 ms" "$work/a" "$work/b" "$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')"
 # The stream pauses 1 s after the last sound has played, and sound is
-# queued up to 1 s ahead: some 2 to 2.5 s after the last lift. Open and silent
+# queued up to 2 s ahead: some 3 to 3.5 s after the last lift. Open and silent
 # in between.
 sleep 0.35
 sample | sort >"$work/c"

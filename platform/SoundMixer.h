@@ -33,7 +33,7 @@ public:
     static constexpr int64_t StaleNs = 200 * 1000 * 1000;
     static constexpr float Ceiling = 0.89f; // -1 dBFS
     // How far back rewind() can go: past the output's longest buffer.
-    static constexpr int LongestRewind = Rate;
+    static constexpr int LongestRewind = 2 * Rate;
 
     SoundMixer();
 

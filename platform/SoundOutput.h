@@ -52,10 +52,10 @@ public:
     // under half of it at a time, so that its own (the sink's) part, what
     // is left over two requests, stays at SinkMs: a rewritten cue is heard
     // that soon, however long the buffer. A long buffer is what lets the
-    // thread sleep: twice a second while a stream plays silence, and twice
+    // thread sleep: once a second while a stream plays silence, and twice
     // more for each cue (bench/soundWakeups.sh). It also makes a run dry on
     // a busy machine rare.
-    static constexpr int BufferMs = 1000;
+    static constexpr int BufferMs = 2000;
     static constexpr int SinkMs = 5;
     static constexpr int RequestMs = BufferMs / 2 - SinkMs;
     // A cue does not wait behind the queue: the part not yet played is
