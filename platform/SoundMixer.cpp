@@ -141,6 +141,18 @@ bool SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
         return false;
     }
 
+    // Mixed in pieces: a long rewrite needs no sum buffer as long as itself.
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, MixPiece);
+        mixPiece(out + done, from + done, n);
+        done += n;
+    }
+    return true;
+}
+
+void SoundMixer::mixPiece(int16_t *out, int64_t from, int frames)
+{
+    const int64_t to = from + frames;
     m_mix.assign(size_t(frames), 0.0f);
     for (const Voice &v : m_voices) {
         const std::vector<int16_t> &s = v.cue->samples;
@@ -162,7 +174,6 @@ bool SoundMixer::render(int16_t *out, int frames, int64_t nowNs, bool takeNew)
         out[i] = int16_t(roundToInt(std::clamp(y, -32768.0f, 32767.0f)));
     });
     m_envelope = envelope;
-    return true;
 }
 
 template <typename F> void SoundMixer::forEachEnvelope(int64_t from, int frames, F &&f)

@@ -94,6 +94,10 @@ private:
     // Calls f(envelope slot, i) for the frames from `from` on, i counting
     // from 0.
     template <typename F> void forEachEnvelope(int64_t from, int frames, F &&f);
+    // Sums the voices over frames from `from` on and limits them, the
+    // envelope going on from m_envelope; frames at most MixPiece.
+    void mixPiece(int16_t *out, int64_t from, int frames);
+    static constexpr int MixPiece = 2048;
     void takeRequests(int64_t nowNs);
 
     // Single-consumer ring; producers take m_postLock among themselves only.

@@ -373,11 +373,16 @@ private slots:
     void rewoundMixComesOutAgainExactly_data()
     {
         QTest::addColumn<int>("back");
-        QTest::newRow("nothing") << 0;
-        QTest::newRow("one sample") << 1;
-        QTest::newRow("a buffer") << SoundMixer::Rate / 10;
-        QTest::newRow("the longest") << SoundMixer::LongestRewind;
-        QTest::newRow("past the longest") << SoundMixer::LongestRewind + 500;
+        // The output writes a rewrite in one render, many times the mixer's
+        // own pieces; the rest of the rows take small steps.
+        QTest::addColumn<bool>("oneRender");
+        QTest::newRow("nothing") << 0 << false;
+        QTest::newRow("one sample") << 1 << false;
+        QTest::newRow("a buffer") << SoundMixer::Rate / 10 << false;
+        QTest::newRow("the longest") << SoundMixer::LongestRewind << false;
+        QTest::newRow("past the longest") << SoundMixer::LongestRewind + 500 << false;
+        QTest::newRow("a buffer, in one render") << SoundMixer::Rate / 10 << true;
+        QTest::newRow("the longest, in one render") << SoundMixer::LongestRewind << true;
     }
 
     void rewoundMixComesOutAgainExactly()
@@ -386,6 +391,7 @@ private slots:
         // again: the same samples as the first time, and what follows as
         // if there had been no rewind. Never further back than the longest.
         QFETCH(int, back);
+        QFETCH(bool, oneRender);
         // The longest rewind's worth of silence, then a quarter of a
         // second in the loud part.
         auto loudMix = [](SoundMixer &m) {
@@ -407,7 +413,13 @@ private slots:
         const int took = rewound.rewind(back);
         QCOMPARE(took, qMin(back, int(SoundMixer::LongestRewind)));
         out.resize(out.size() - size_t(took));
-        const std::vector<int16_t> again = renderFor(rewound, took + SoundMixer::Rate / 2);
+        std::vector<int16_t> again;
+        if (oneRender) {
+            again.resize(size_t(took + SoundMixer::Rate / 2));
+            rewound.render(again.data(), int(again.size()), 0);
+        } else {
+            again = renderFor(rewound, took + SoundMixer::Rate / 2);
+        }
         out.insert(out.end(), again.begin(), again.end());
         QCOMPARE(out.size(), expected.size());
         QVERIFY(out == expected);
