@@ -304,10 +304,14 @@ int SoundOutput::pollServer(pollfd *fds, unsigned long count, int timeoutMs, voi
         return poll(fds, count, timeoutMs);
     // The next request is still far off and what the server says meanwhile
     // (blocks it is done with, mostly) can wait for it: only a cue wakes
-    // the thread before then.
+    // the thread before then, or a connection that breaks (asked for no
+    // events, the library's descriptors report only a hang-up or an error).
     const int waitMs = timeoutMs < 0 ? quietMs : std::min(timeoutMs, quietMs);
-    pollfd wake = {o->m_wakeFd, POLLIN, 0};
-    const int woken = poll(&wake, 1, waitMs);
+    std::vector<pollfd> &quietFds = o->m_quietFds;
+    quietFds.assign(1, pollfd{o->m_wakeFd, POLLIN, 0});
+    for (unsigned long i = 0; i < count; ++i)
+        quietFds.push_back(pollfd{fds[i].fd, 0, 0});
+    const int woken = poll(quietFds.data(), quietFds.size(), waitMs);
     if (woken < 0)
         return woken;
     const int ready = poll(fds, count, 0);

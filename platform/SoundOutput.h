@@ -126,6 +126,7 @@ private:
     std::vector<int16_t> m_scratch;
     int64_t m_lastSoundNs = 0;
     int64_t m_quietUntilNs = 0;
+    std::vector<pollfd> m_quietFds; // pollServer's own, kept for its capacity
 };
 
 #endif
