@@ -68,7 +68,7 @@ public:
     // nothing; the next cue starts it again.
     static constexpr int IdlePauseMs = 1000;
     // Past the time the next request is due, the thread looks at the
-    // server again; until then only a cue wakes it.
+    // server again; until then only a cue or a broken connection wakes it.
     static constexpr int QuietSlackMs = 10;
 
 private:
