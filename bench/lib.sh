@@ -34,12 +34,21 @@ stop_pid() {
 
 now_ns() { date +%s%N; }
 
+# pin_to CORE: sets the array pin to the words that pin a command to CORE
+# ("${pin[@]}" COMMAND), none when CORE is empty. A prefix, not a function
+# that runs the command: started with &, the command's own pid is in $!.
+pin_to() {
+    pin=()
+    [ -n "$1" ] && pin=(taskset -c "$1")
+    return 0
+}
+
 # start_xvfb VAR [CORE [SCREEN]]: a private X server, pinned to CORE unless
 # that is empty, of the screen size SCREEN (default 640x480x24); its display
 # (":N") goes into VAR.
 start_xvfb() {
-    local fd=$out/xvfb.$1 pin=()
-    [ -n "${2:-}" ] && pin=(taskset -c "$2")
+    local fd=$out/xvfb.$1 pin
+    pin_to "${2:-}"
     "${pin[@]}" Xvfb -displayfd 3 -screen 0 "${3:-640x480x24}" -nolisten tcp -noreset \
         3>"$fd" 2>"$fd.log" &
     pids+=($!)
@@ -55,8 +64,8 @@ start_xvfb() {
 # with one null sink, vemko_null, and the clients' settings that point at it;
 # pinned to CORE when one is given.
 start_pulse() {
-    local pin=()
-    [ -n "${1:-}" ] && pin=(taskset -c "$1")
+    local pin
+    pin_to "${1:-}"
     export PULSE_SERVER=unix:$out/run/pulse.sock
     printf 'autospawn = no\n' >"$out/client.conf"
     export PULSE_CLIENTCONFIG=$out/client.conf

@@ -88,9 +88,6 @@ for t in xdotool Xvfb pulseaudio pactl parec taskset python3; do
     command -v "$t" >/dev/null || { echo "$t is needed" >&2; exit 1; }
 done
 
-pinPulse=()
-[ -n "$corePulse" ] && pinPulse=(taskset -c "$corePulse")
-
 . "$here/lib.sh"
 bench_begin
 start_pulse "$corePulse" || exit 1
@@ -153,7 +150,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : 
 
 # The null sink recorded at 8 kHz from start_recorder to stop_recorder.
 start_recorder() {
-    "${pinPulse[@]}" parec -d vemko_null.monitor --raw --format=s16le --channels=1 --rate=8000 \
+    local pin
+    pin_to "$corePulse"
+    "${pin[@]}" parec -d vemko_null.monitor --raw --format=s16le --channels=1 --rate=8000 \
         >"$out/heard.raw" 2>>"$out/parec.log" &
     recorder=$!
     pids+=("$recorder")
@@ -270,7 +269,7 @@ swap_sides() {
 # cues snd_played sound_thread_cpu game_core"; with SOUND the minimal sound
 # program runs beside. Even rounds run with the sides swapped.
 run() {
-    local scenario=$1 round=$2
+    local round=$2
     [ $((round % 2)) -eq 0 ] && swap_sides
     run_round "$@"
     local rc=$?
